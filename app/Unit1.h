@@ -1,1 +1,46 @@
+// The main window: the character picture, the date line and the clock line, the one-second
+// timer and the menu of moods.
 #pragma once
+
+#include "TForm.h"
+#include "TImage.h"
+#include "TLabel.h"
+#include "TMenuItem.h"
+#include "TPopupMenu.h"
+#include "TTimer.h"
+
+class TForm1 : public TForm {
+public:
+    TImage* Image1 = nullptr;
+    TLabel* Label1 = nullptr;
+    TLabel* Label2 = nullptr;
+    TTimer* Timer1 = nullptr;
+    TPopupMenu* PopupMenu1 = nullptr;
+    TMenuItem* K1 = nullptr;
+    TMenuItem* K2 = nullptr;
+    TMenuItem* K3 = nullptr;
+    TMenuItem* K4 = nullptr;
+    TMenuItem* K5 = nullptr;
+    TMenuItem* K6 = nullptr;
+
+    void Timer1Timer(TObject* Sender);
+    void K1Click(TObject* Sender);
+    void K2Click(TObject* Sender);
+    void K3Click(TObject* Sender);
+    void K4Click(TObject* Sender);
+    void K5Click(TObject* Sender);
+    void K6Click(TObject* Sender);
+    void FormCreate(TObject* Sender);
+
+    explicit TForm1(TComponent* Owner);
+    const char* ClassName() const override { return "TForm1"; }
+
+protected:
+    // The size lock: the window is always 376 x 155, frame included.
+    void WMGetMinMaxInfo(TWMGetMinMaxInfo& Message) override;
+
+    bool SetField(std::string_view name, TComponent* component) override;
+    TNotifyEvent MethodAddress(std::string_view name) override;
+};
+
+extern TForm1* Form1;

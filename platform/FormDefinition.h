@@ -1,0 +1,31 @@
+// The text form of a form definition: nested blocks
+//
+//   object Form1: TForm1
+//     Caption = 'ポルカリ'
+//     object Label1: TLabel
+//       Left = 144
+//     end
+//   end
+//
+// Values are integers, 'quoted strings' ('' is a quote inside), identifiers or [sets].
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "Exceptions.h"
+
+struct FormProperty {
+    String Name;   // may be dotted: "Font.Height"
+    String Value;  // strings without their quotes, sets without their brackets
+};
+
+struct FormObject {
+    String Name;
+    String ClassName;
+    std::vector<FormProperty> Properties;  // in the order written
+    std::vector<FormObject> Children;      // in the order written
+};
+
+// Parses one form definition; throws EReadError with the line number on malformed text.
+FormObject ParseFormDefinition(std::string_view text);

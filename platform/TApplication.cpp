@@ -1,0 +1,148 @@
+#include "TApplication.h"
+
+#include <dlfcn.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QWindow>
+#include <cstdio>
+#include <cstdlib>
+
+#include "Cp932.h"
+#include "TFormatSettings.h"
+#include "TProfile.h"
+#include "private/Dispatch.h"
+#include "private/Fonts.h"
+
+namespace {
+
+TApplication theApplication;
+
+// Staying on top needs X11: on a Wayland desktop run through XWayland, unless the user chose
+// a platform himself.
+void preferX11()
+{
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* session = std::getenv("XDG_SESSION_TYPE");
+    const bool onWayland = (wayland && *wayland) || (session && String(session) == "wayland");
+    if (onWayland && !std::getenv("QT_QPA_PLATFORM") && std::getenv("DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "xcb", 0);
+}
+
+int qtArgc = 1;
+char qtArg0[] = "porukari";
+char* qtArgv[] = {qtArg0, nullptr};
+
+}  // namespace
+
+TApplication* Application = &theApplication;
+
+TApplication::TApplication() : TComponent(nullptr) {}
+
+TApplication::~TApplication()
+{
+    // At exit the toolkit's own globals may already be gone: leave what is left to the system.
+    if (qt_) {
+        (void)qt_.release();
+        ReleaseComponents();
+    }
+}
+
+void TApplication::shutdown()
+{
+    // Forms go before the toolkit they live in.
+    while (!Components().empty())
+        delete Components().back();
+    qt_.reset();
+}
+
+void TApplication::Initialize(int, char*[])
+{
+    // The program reads no command line: the toolkit gets the program's name only.
+    preferX11();
+    if (!QApplication::instance()) {
+        QCoreApplication::setApplicationName(QStringLiteral("porukari"));
+        qt_ = std::make_unique<QApplication>(qtArgc, qtArgv);
+    }
+    InstallFontSubstitutions();
+    FormatSettings = TFormatSettings::FromProfile(TProfile::LoadRegionalSettings());
+}
+
+void TApplication::SetTitle(const String& title)
+{
+    title_ = title;
+    for (TForm* form : forms_)
+        form->SetIconName(title_);
+}
+
+void TApplication::RemoveForm(TForm* form)
+{
+    std::erase(forms_, form);
+    if (mainForm_ == form)
+        mainForm_ = nullptr;
+}
+
+void TApplication::Run()
+{
+    if (!mainForm_)
+        return;
+    mainForm_->Show();
+    QApplication::exec();
+    shutdown();
+}
+
+void TApplication::ShowException(const Exception& e)
+{
+    QWidget* owner = mainForm_ ? mainForm_->WindowWidget() : nullptr;
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(CutToCp932Bytes(title_, 63)),
+                    QString::fromStdString(e.Message() + "。"), QMessageBox::Ok, owner);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    // The main window stays on top of everything; the box must not hide beneath it.
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    box.exec();
+}
+
+String ApplicationErrorText(const Exception& e)
+{
+    String module = "porukari";
+    uintptr_t offset = reinterpret_cast<uintptr_t>(e.Address());
+    Dl_info info{};
+    if (dladdr(e.Address(), &info) && info.dli_fname && info.dli_fbase) {
+        module = info.dli_fname;
+        if (auto slash = module.rfind('/'); slash != String::npos)
+            module = module.substr(slash + 1);
+        offset -= reinterpret_cast<uintptr_t>(info.dli_fbase);
+    }
+    char address[32];
+    std::snprintf(address, sizeof address, "%08llX", static_cast<unsigned long long>(offset));
+    return FormatMessage("モジュール %s のアドレス %s で例外 %s が発生しました。\n\n%s。",
+                         {module, address, e.ClassName(), e.Message()});
+}
+
+void TApplication::ShowApplicationError(const Exception& e)
+{
+    const String text = ApplicationErrorText(e);
+    if (!QApplication::instance()) {
+        std::fprintf(stderr, "%s\n", text.c_str());
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("アプリケーション エラー"), QString::fromStdString(text),
+                    QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    box.exec();
+}
+
+void Dispatch(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const Exception& e) {
+        Application->ShowException(e);
+    } catch (const std::bad_alloc&) {
+        Application->ShowException(Exception("メモリが足りません"));
+    } catch (const std::exception& e) {
+        Application->ShowException(Exception(e.what()));
+    }
+}

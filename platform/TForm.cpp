@@ -1,0 +1,332 @@
+#include "TForm.h"
+
+#include <QFile>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QScreen>
+#include <QWindow>
+
+#include "FormDefinition.h"
+#include "FormScaling.h"
+#include "TApplication.h"
+#include "TImage.h"
+#include "TLabel.h"
+#include "TPopupMenu.h"
+#include "TTimer.h"
+#include "private/Dispatch.h"
+#include "private/Fonts.h"
+#include "private/Widgets.h"
+#include "private/X11.h"
+
+namespace {
+
+// Layout is in device-independent pixels: 96 of them to the inch, whatever the screen.
+constexpr int kScreenPixelsPerInch = 96;
+
+using Factory = TComponent* (*)(TComponent* owner);
+template <class T>
+TComponent* make(TComponent* owner)
+{
+    return new T(owner);
+}
+
+struct ComponentClass {
+    std::string_view name;
+    Factory create;
+};
+constexpr ComponentClass componentClasses[] = {
+    {"TImage", make<TImage>}, {"TLabel", make<TLabel>},         {"TTimer", make<TTimer>},
+    {"TPopupMenu", make<TPopupMenu>}, {"TMenuItem", make<TMenuItem>},
+};
+
+}  // namespace
+
+struct TForm::Impl {
+    FormWindow window;
+    bool stayOnTop = false;
+    bool screenCenter = false;
+    int designPixelsPerInch = 96;
+    int designTextHeight = 0;
+    QMargins frame;  // the window manager's frame, as far as known
+    // References to components that may come later in the definition ("PopupMenu = PopupMenu1").
+    struct Fixup {
+        TComponent* component;
+        String property;
+        String value;
+    };
+    std::vector<Fixup> fixups;
+    TNotifyEvent onCreate;
+};
+
+int WindowFontTextHeight(const TFont& font, int fontHeight)
+{
+    if (font.Name() == "System")
+        return MulDiv(fontHeight, 18, 13);
+    TFont sized = font;
+    sized.SetHeight(fontHeight);
+    return QFontMetrics(ToQFont(sized)).height();
+}
+
+TForm::TForm(TComponent* AOwner) : TComponent(AOwner), d(std::make_unique<Impl>())
+{
+    d->window.SetClientColor(Qt::white);
+    d->window.OnContextPress = [this](QPoint pos) {
+        if (popupMenu_)
+            popupMenu_->Popup(pos.x(), pos.y());
+    };
+    d->window.OnFirstMap = [this] { correctFrameAfterMap(); };
+    if (auto* app = dynamic_cast<TApplication*>(AOwner))
+        app->AddForm(this);
+}
+
+TForm::~TForm()
+{
+    if (auto* app = dynamic_cast<TApplication*>(Owner()))
+        app->RemoveForm(this);
+    // Components first: their widgets live in the window.
+    while (!Components().empty())
+        delete Components().back();
+}
+
+QWidget* TForm::ClientWidget() const { return d->window.canvas(); }
+QWidget* TForm::WindowWidget() const { return &d->window; }
+
+void TForm::Create()
+{
+    QFile file(QStringLiteral(":/%1.dfm").arg(QLatin1String(ClassName())));
+    if (!file.open(QIODevice::ReadOnly))
+        throw EReadError(String("no form definition for ") + ClassName());
+    const QByteArray text = file.readAll();
+    CreateFrom(std::string_view(text.constData(), static_cast<size_t>(text.size())));
+}
+
+void TForm::CreateFrom(std::string_view definitionText)
+{
+    readObject(ParseFormDefinition(definitionText));
+    if (d->onCreate)
+        Dispatch([this] { d->onCreate(this); });
+}
+
+void TForm::readObject(const FormObject& root)
+{
+    SetName(root.Name);
+    for (const auto& p : root.Properties)
+        setComponentProperty(this, p.Name, p.Value);
+
+    // The window itself comes into being now, hidden, so that the window manager knows it
+    // (and its stacking) before it is shown.
+    Qt::WindowFlags flags = d->window.windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, d->stayOnTop);
+    d->window.setWindowFlags(flags);
+    d->window.winId();
+    if (auto* app = dynamic_cast<TApplication*>(Owner()))
+        SetIconName(app->Title());
+
+    for (const auto& child : root.Children)
+        readComponent(child, this);
+    for (const auto& f : d->fixups)
+        setComponentProperty(f.component, f.property, f.value);
+    d->fixups.clear();
+    scaleForScreen();
+}
+
+void TForm::readComponent(const FormObject& object, TComponent* parent)
+{
+    TComponent* component = nullptr;
+    for (const auto& c : componentClasses)
+        if (c.name == object.ClassName)
+            component = c.create(this);
+    if (!component)
+        throw EReadError(FormatMessage("%s: class %s is unknown", {object.Name, object.ClassName}));
+    component->SetName(object.Name);
+    SetField(object.Name, component);
+    auto* menu = dynamic_cast<TPopupMenu*>(parent);
+    auto* item = dynamic_cast<TMenuItem*>(component);
+    if (menu && item)
+        menu->Add(item);
+    for (const auto& p : object.Properties)
+        setComponentProperty(component, p.Name, p.Value);
+    for (const auto& child : object.Children)
+        readComponent(child, component);
+}
+
+void TForm::setComponentProperty(TComponent* component, const String& property, const String& value)
+{
+    try {
+        if (property.starts_with("On")) {
+            TNotifyEvent handler = MethodAddress(value);
+            if (!handler)
+                throw EReadError("no handler " + value);
+            if (component == this && property == "OnCreate")
+                d->onCreate = std::move(handler);
+            else if (auto* timer = dynamic_cast<TTimer*>(component); timer && property == "OnTimer")
+                timer->SetOnTimer(std::move(handler));
+            else if (auto* item = dynamic_cast<TMenuItem*>(component); item && property == "OnClick")
+                item->SetOnClick(std::move(handler));
+            else
+                throw EReadError("no event " + property);
+            return;
+        }
+        if (!component->SetProperty(property, value))
+            throw EReadError("no property " + property);
+    } catch (const EReadError&) {
+        throw;
+    } catch (const Exception& e) {
+        throw EReadError(FormatMessage(SErrorReadingProperty, {component->Name(), property, e.Message()}));
+    }
+}
+
+bool TForm::SetProperty(const String& property, const String& value)
+{
+    if (property == "Caption") {
+        SetCaption(value);
+    } else if (property == "Left") {
+        left_ = IntegerFromText(value);
+    } else if (property == "Top") {
+        top_ = IntegerFromText(value);
+    } else if (property == "Width") {
+        width_ = IntegerFromText(value);
+    } else if (property == "Height") {
+        height_ = IntegerFromText(value);
+    } else if (property == "Color") {
+        auto c = ColorFromText(value);
+        if (!c)
+            throw EReadError("'" + value + "' is no colour");
+        d->window.SetClientColor(ToQColor(*c));
+    } else if (property == "FormStyle") {
+        d->stayOnTop = value == "fsStayOnTop";
+    } else if (property == "Position") {
+        d->screenCenter = value == "poScreenCenter";
+    } else if (property == "PixelsPerInch") {
+        d->designPixelsPerInch = IntegerFromText(value);
+    } else if (property == "TextHeight") {
+        d->designTextHeight = IntegerFromText(value);
+    } else if (property == "PopupMenu") {
+        if (auto* menu = dynamic_cast<TPopupMenu*>(FindComponent(value)))
+            popupMenu_ = menu;
+        else
+            d->fixups.push_back({this, property, value});
+    } else if (property == "Icon.Resource") {
+        const QIcon icon(QStringLiteral(":/") + QString::fromStdString(value));
+        d->window.setWindowIcon(icon);
+        if (dynamic_cast<TApplication*>(Owner()))
+            QGuiApplication::setWindowIcon(icon);
+    } else if (property.starts_with("Font.")) {
+        return font_.SetProperty(property.substr(5), value);
+    } else {
+        return TComponent::SetProperty(property, value);
+    }
+    return true;
+}
+
+void TForm::SetCaption(const String& caption)
+{
+    caption_ = caption;
+    d->window.setWindowTitle(QString::fromStdString(caption));
+}
+
+void TForm::SetIconName(const String& title)
+{
+    const QString name = QString::fromStdString(title);
+    if (IsX11())
+        ::SetIconName(d->window.windowHandle(), name);
+    else
+        d->window.setWindowIconText(name);
+}
+
+void TForm::scaleForScreen()
+{
+    const ScaleRatio ratio = FormScaleRatio(font_.Height(), d->designPixelsPerInch, d->designTextHeight,
+                                            kScreenPixelsPerInch,
+                                            [this](int h) { return WindowFontTextHeight(font_, h); });
+    font_.SetHeight(WindowFontHeightFor(font_.Height(), d->designPixelsPerInch, kScreenPixelsPerInch));
+    if (ratio.Identity())
+        return;
+    for (TComponent* c : Components())
+        if (auto* control = dynamic_cast<TControl*>(c))
+            control->ScaleBy(ratio.Numerator, ratio.Denominator);
+}
+
+void TForm::WMGetMinMaxInfo(TWMGetMinMaxInfo&) {}
+
+bool TForm::SetField(std::string_view, TComponent*) { return false; }
+TNotifyEvent TForm::MethodAddress(std::string_view) { return {}; }
+
+TMinMaxInfo TForm::SizeLimits()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize s = screen ? screen->size() : QSize(1024, 768);
+    TMinMaxInfo info;
+    info.ptMaxSize = {s.width(), s.height()};
+    info.ptMaxPosition = {0, 0};
+    info.ptMinTrackSize = {112, 27};
+    info.ptMaxTrackSize = {s.width(), s.height()};
+    TWMGetMinMaxInfo message{&info};
+    WMGetMinMaxInfo(message);
+    return info;
+}
+
+bool TForm::Visible() const
+{
+    return d->window.isVisible();
+}
+
+void TForm::Show()
+{
+    if (!shown_) {
+        shown_ = true;
+        placeAtFirstShow();
+    }
+    d->window.show();
+}
+
+void TForm::Close()
+{
+    d->window.close();
+}
+
+void TForm::placeAtFirstShow()
+{
+    if (auto frame = RequestFrameExtents(d->window.windowHandle()))
+        d->frame = *frame;
+    const TMinMaxInfo limits = SizeLimits();
+    const int frameW = d->frame.left() + d->frame.right();
+    const int frameH = d->frame.top() + d->frame.bottom();
+    const QSize minClient(std::max(limits.ptMinTrackSize.x - frameW, 1), std::max(limits.ptMinTrackSize.y - frameH, 1));
+    const QSize maxClient(std::max(limits.ptMaxTrackSize.x - frameW, 1), std::max(limits.ptMaxTrackSize.y - frameH, 1));
+    d->window.setMinimumSize(minClient);
+    d->window.setMaximumSize(maxClient);
+    const QSize client = QSize(width_ - frameW, height_ - frameH).expandedTo(minClient).boundedTo(maxClient);
+    d->window.resize(client);
+
+    QPoint outerTopLeft(left_, top_);
+    if (d->screenCenter) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+        const int outerW = client.width() + frameW;
+        const int outerH = client.height() + frameH;
+        outerTopLeft = area.topLeft() + QPoint(std::max((area.width() - outerW) / 2, 0),
+                                               std::max((area.height() - outerH) / 2, 0));
+    }
+    d->window.windowHandle()->setFramePosition(outerTopLeft);
+    d->window.move(outerTopLeft);
+}
+
+void TForm::correctFrameAfterMap()
+{
+    // Where the window manager did not tell its frame beforehand, it is known now: keep the
+    // outer size and the place the first show chose.
+    const QMargins actual = d->window.windowHandle()->frameMargins();
+    if (actual == d->frame)
+        return;
+    const QPoint outerTopLeft = d->window.frameGeometry().topLeft();
+    const QSize outer = d->window.size().grownBy(d->frame);
+    d->frame = actual;
+    const TMinMaxInfo limits = SizeLimits();
+    const QSize frame(actual.left() + actual.right(), actual.top() + actual.bottom());
+    d->window.setMinimumSize(QSize(limits.ptMinTrackSize.x, limits.ptMinTrackSize.y) - frame);
+    d->window.setMaximumSize(QSize(limits.ptMaxTrackSize.x, limits.ptMaxTrackSize.y) - frame);
+    d->window.resize(outer - frame);
+    d->window.move(outerTopLeft);
+}

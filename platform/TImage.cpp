@@ -1,0 +1,63 @@
+#include "TImage.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPixmap>
+
+#include "private/TPicture_p.h"
+
+namespace {
+
+QLabel* makeImage()
+{
+    auto* l = new QLabel;
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setMargin(0);
+    return l;
+}
+
+}  // namespace
+
+TImage::TImage(TComponent* AOwner)
+    : TControl(AOwner, makeImage()), Picture(new TPicture), picture_(Picture)
+{
+    Picture->OnChange = [this] { pictureChanged(); };
+    SetBounds(0, 0, 105, 105);
+}
+
+TImage::~TImage() = default;
+
+void TImage::pictureChanged()
+{
+    auto* l = static_cast<QLabel*>(Widget());
+    if (Picture->Width() > 0 && Picture->Height() > 0) {
+        if (autoSize_)
+            SetBounds(Left(), Top(), Picture->Width(), Picture->Height());
+        l->setPixmap(QPixmap::fromImage(PictureImage(*Picture)));
+    } else {
+        l->clear();  // the area keeps its size and shows the window behind it
+        l->update();
+    }
+}
+
+void TImage::SetName(const String& name)
+{
+    TControl::SetName(name);
+    Widget()->setAccessibleName(QString::fromStdString(name));  // a picture has no text to read
+}
+
+bool TImage::SetProperty(const String& property, const String& value)
+{
+    if (property == "AutoSize") {
+        SetAutoSize(value == "True");
+    } else if (property == "Picture.Resource") {
+        QFile file(QStringLiteral(":/") + QString::fromStdString(value));
+        if (!file.open(QIODevice::ReadOnly))
+            throw EReadError("no picture " + value + " in the program");
+        const QByteArray bytes = file.readAll();
+        Picture->LoadFromData(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    } else {
+        return TControl::SetProperty(property, value);
+    }
+    return true;
+}

@@ -1,0 +1,31 @@
+// The picture area. It keeps its left and top edge and, with AutoSize, takes the width and
+// height of each picture it is given (a picture with no width or height leaves its size).
+// The picture is drawn at its natural size from the top-left corner; the area paints no
+// background of its own.
+#pragma once
+
+#include <memory>
+
+#include "TControl.h"
+#include "TPicture.h"
+
+class TImage : public TControl {
+public:
+    explicit TImage(TComponent* AOwner);
+    ~TImage() override;
+    const char* ClassName() const override { return "TImage"; }
+
+    TPicture* const Picture;
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool on) { autoSize_ = on; }
+
+    // "Picture.Resource" names a picture compiled into the program.
+    bool SetProperty(const String& property, const String& value) override;
+    void SetName(const String& name) override;
+
+private:
+    void pictureChanged();
+
+    std::unique_ptr<TPicture> picture_;
+    bool autoSize_ = false;
+};

@@ -1,0 +1,26 @@
+// A menu that opens at a point of the screen, with its top-left corner there.
+#pragma once
+
+#include <vector>
+
+#include "Classes.h"
+#include "TMenuItem.h"
+
+class QMenu;
+
+class TPopupMenu : public TComponent {
+public:
+    explicit TPopupMenu(TComponent* AOwner);
+    ~TPopupMenu() override;
+    const char* ClassName() const override { return "TPopupMenu"; }
+
+    void Add(TMenuItem* item);
+    const std::vector<TMenuItem*>& Items() const { return items_; }
+    void Popup(int x, int y);
+
+    QMenu* Menu() const { return menu_; }
+
+private:
+    std::vector<TMenuItem*> items_;
+    QMenu* menu_;
+};

@@ -1,0 +1,108 @@
+#include "Widgets.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QWindow>
+
+#include "Graphics.h"
+
+QColor ToQColor(unsigned int color)
+{
+    const auto rgb = ColorToRGB(color);
+    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+Canvas::Canvas(QWidget* parent) : QWidget(parent)
+{
+    // The viewport behind paints the window colour; the canvas itself paints nothing.
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void Canvas::UpdateExtent()
+{
+    QRect extent(0, 0, 1, 1);
+    for (QObject* child : children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (w && !w->isHidden())
+            extent |= QRect(QPoint(0, 0), w->geometry().bottomRight());
+    }
+    if (extent.size() != size())
+        resize(extent.size());
+}
+
+bool Canvas::event(QEvent* e)
+{
+    if (e->type() == QEvent::ChildAdded) {
+        if (auto* w = qobject_cast<QWidget*>(static_cast<QChildEvent*>(e)->child()))
+            w->installEventFilter(this);
+    }
+    return QWidget::event(e);
+}
+
+bool Canvas::eventFilter(QObject* watched, QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        UpdateExtent();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+FormWindow::FormWindow()
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+      scroll_(new QScrollArea(this)),
+      canvas_(new Canvas(scroll_))
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(false);
+    scroll_->setWidget(canvas_);
+    scroll_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    scroll_->horizontalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
+    scroll_->verticalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
+    // The right button opens the form's menu wherever it is pressed: watch every widget of the
+    // window, the scroll bars and the controls as well as bare client area.
+    qApp->installEventFilter(this);
+}
+
+void FormWindow::SetClientColor(QColor color)
+{
+    QPalette p = scroll_->viewport()->palette();
+    p.setColor(QPalette::Window, color);
+    scroll_->viewport()->setPalette(p);
+    scroll_->viewport()->setAutoFillBackground(true);
+}
+
+bool FormWindow::event(QEvent* e)
+{
+    if (e->type() == QEvent::Resize)
+        scroll_->setGeometry(rect());
+    return QWidget::event(e);
+}
+
+bool FormWindow::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::Expose && !mapped_ && watched == windowHandle() && windowHandle()->isExposed()) {
+        mapped_ = true;
+        if (OnFirstMap)
+            OnFirstMap();
+    }
+    if (e->type() == QEvent::MouseButtonPress) {
+        auto* me = static_cast<QMouseEvent*>(e);
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (me->button() == Qt::RightButton && w && w->window() == this) {
+            if (OnContextPress)
+                OnContextPress(me->globalPosition().toPoint());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}

@@ -1,0 +1,114 @@
+#include "X11.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+namespace {
+
+xcb_connection_t* connection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+template <class T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name)
+{
+    Reply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr),
+                                     &std::free);
+    return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+xcb_window_t rootOf(xcb_connection_t* c, xcb_window_t w)
+{
+    Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr), &std::free);
+    return g ? g->root : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+bool supported(xcb_connection_t* c, xcb_window_t root, xcb_atom_t wanted)
+{
+    Reply<xcb_get_property_reply_t> r(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096),
+                               nullptr),
+        &std::free);
+    if (!r || r->format != 32)
+        return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(r.get()));
+    const int n = xcb_get_property_value_length(r.get()) / 4;
+    for (int i = 0; i < n; ++i)
+        if (atoms[i] == wanted)
+            return true;
+    return false;
+}
+
+std::optional<QMargins> readExtents(xcb_connection_t* c, xcb_window_t w, xcb_atom_t extents)
+{
+    Reply<xcb_get_property_reply_t> r(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr), &std::free);
+    if (!r || r->format != 32 || xcb_get_property_value_length(r.get()) != 16)
+        return std::nullopt;
+    const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r.get()));
+    return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));  // left, right, top, bottom
+}
+
+}  // namespace
+
+bool IsX11()
+{
+    return connection() != nullptr;
+}
+
+std::optional<QMargins> RequestFrameExtents(QWindow* window)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window)
+        return std::nullopt;
+    const auto w = static_cast<xcb_window_t>(window->winId());
+    const xcb_window_t root = rootOf(c, w);
+    const xcb_atom_t request = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
+    if (root == XCB_WINDOW_NONE || !supported(c, root, request))
+        return std::nullopt;
+
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = w;
+    ev.type = request;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&ev));
+    xcb_flush(c);
+    // The window manager answers by setting the property; it does so at once, but give it a
+    // moment on a busy desktop rather than guess the frame.
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + milliseconds(250);
+    for (;;) {
+        if (auto m = readExtents(c, w, extents))
+            return m;
+        if (steady_clock::now() >= deadline)
+            return std::nullopt;
+        std::this_thread::sleep_for(milliseconds(1));
+    }
+}
+
+void SetIconName(QWindow* window, const QString& name)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window)
+        return;
+    const auto w = static_cast<xcb_window_t>(window->winId());
+    const QByteArray utf8 = name.toUtf8();
+    const xcb_atom_t utf8String = atom(c, "UTF8_STRING");
+    for (const char* property : {"WM_ICON_NAME", "_NET_WM_ICON_NAME"})
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, property), utf8String, 8, utf8.size(), utf8.constData());
+    xcb_flush(c);
+}

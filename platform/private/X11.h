@@ -1,0 +1,16 @@
+// What the window needs of the X11 desktop beyond Qt: the window manager's frame size before
+// the first map, and the icon name, which is the application's title rather than the window's.
+#pragma once
+
+#include <QMargins>
+#include <QString>
+#include <optional>
+
+class QWindow;
+
+bool IsX11();
+// Asks the window manager how wide its frame around this (unmapped) window will be. Empty
+// when there is no window manager, or it does not answer such requests.
+std::optional<QMargins> RequestFrameExtents(QWindow* window);
+// Sets WM_ICON_NAME and _NET_WM_ICON_NAME, which task bars and icon boxes show.
+void SetIconName(QWindow* window, const QString& name);
