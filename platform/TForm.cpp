@@ -45,6 +45,8 @@ constexpr ComponentClass componentClasses[] = {
 struct TForm::Impl {
     FormWindow window;
     bool stayOnTop = false;
+    // The title bar's buttons; a form without a system menu has no close button either.
+    bool systemMenu = true, minimizeButton = true, maximizeButton = true;
     bool screenCenter = false;
     int designPixelsPerInch = 96;
     int designTextHeight = 0;
@@ -118,6 +120,12 @@ void TForm::readObject(const FormObject& root)
     // (and its stacking) before it is shown.
     Qt::WindowFlags flags = d->window.windowFlags();
     flags.setFlag(Qt::WindowStaysOnTopHint, d->stayOnTop);
+    flags.setFlag(Qt::CustomizeWindowHint);
+    flags.setFlag(Qt::WindowTitleHint);
+    flags.setFlag(Qt::WindowSystemMenuHint, d->systemMenu);
+    flags.setFlag(Qt::WindowCloseButtonHint, d->systemMenu);
+    flags.setFlag(Qt::WindowMinimizeButtonHint, d->systemMenu && d->minimizeButton);
+    flags.setFlag(Qt::WindowMaximizeButtonHint, d->systemMenu && d->maximizeButton);
     d->window.setWindowFlags(flags);
     d->window.winId();
     if (auto* app = dynamic_cast<TApplication*>(Owner()))
@@ -194,6 +202,15 @@ bool TForm::SetProperty(const String& property, const String& value)
         if (!c)
             throw EReadError("'" + value + "' is no colour");
         d->window.SetClientColor(ToQColor(*c));
+    } else if (property == "BorderIcons") {
+        const auto has = [&](std::string_view icon) { return value.find(icon) != String::npos; };
+        d->systemMenu = has("biSystemMenu");
+        d->minimizeButton = has("biMinimize");
+        d->maximizeButton = has("biMaximize");
+    } else if (property == "BorderStyle") {
+        // Only the ordinary sizeable frame is used; the size lock keeps it from resizing.
+        if (value != "bsSizeable")
+            throw EReadError("'" + value + "' is no supported border style");
     } else if (property == "FormStyle") {
         d->stayOnTop = value == "fsStayOnTop";
     } else if (property == "Position") {
