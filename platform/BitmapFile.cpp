@@ -1,0 +1,207 @@
+#include "BitmapFile.h"
+
+namespace BitmapFile {
+
+namespace {
+
+constexpr std::size_t FileHeaderBytes = 14;
+constexpr std::size_t InfoSizeOffset = 14;  // where the information header, and its size, begins
+
+std::uint16_t U16(std::string_view b, std::size_t at)
+{
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
+                                      static_cast<unsigned char>(b[at + 1]) << 8);
+}
+
+std::uint32_t U32(std::string_view b, std::size_t at)
+{
+    return static_cast<std::uint32_t>(U16(b, at)) | static_cast<std::uint32_t>(U16(b, at + 2)) << 16;
+}
+
+bool BitCountKnown(std::uint16_t bits)
+{
+    return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
+
+bool CompressionFits(std::uint32_t compression, std::uint16_t bits)
+{
+    switch (compression) {
+    case CompressionNone: return true;
+    case CompressionRle8: return bits == 8;
+    case CompressionRle4: return bits == 4;
+    case CompressionBitFields: return bits == 16 || bits == 32;
+    default: return false;
+    }
+}
+
+// Walks a run-length stream the way the decoder reads it, without writing pixels. The stream
+// must end with its end-of-bitmap code or with the end-of-line code of the last row; every run
+// must fit in what is left of its row and every jump must stay inside the picture. The decoder
+// clips an overlong run, and for an absolute run that means it reads the rest of the run as
+// commands, so such a stream cannot be decoded as written.
+bool RleStreamSound(std::string_view b, std::size_t pos, const Header& h)
+{
+    const bool fourBits = h.compression == CompressionRle4;
+    std::int64_t x = 0;
+    std::int64_t y = 0;  // counted from the first row in the stream
+    for (;;) {
+        if (b.size() - pos < 2)
+            return false;  // ran out before the end code
+        const unsigned count = static_cast<unsigned char>(b[pos]);
+        const unsigned code = static_cast<unsigned char>(b[pos + 1]);
+        pos += 2;
+        if (count > 0) {  // a run of `count` pixels of one value (two alternating for RLE4)
+            if (x + count > h.width)
+                return false;
+            x += count;
+            continue;
+        }
+        switch (code) {
+        case 0:  // end of line
+            x = 0;
+            if (++y == h.height)
+                return true;  // the decoder stops after the last row
+            break;
+        case 1:  // end of bitmap
+            return true;
+        case 2: {  // jump: so many pixels right and so many rows on
+            if (b.size() - pos < 2)
+                return false;
+            x += static_cast<unsigned char>(b[pos]);
+            y += static_cast<unsigned char>(b[pos + 1]);
+            pos += 2;
+            if (x > h.width || y >= h.height)
+                return false;
+            break;
+        }
+        default: {  // `code` pixels given one by one, padded to an even number of bytes
+            if (x + code > h.width)
+                return false;
+            std::size_t bytes = fourBits ? (code + 1) / 2 : code;
+            bytes += bytes & 1;
+            if (b.size() - pos < bytes)
+                return false;
+            pos += bytes;
+            x += code;
+            break;
+        }
+        }
+    }
+}
+
+}  // namespace
+
+CheckResult CheckBitmap(std::string_view b)
+{
+    CheckResult r;
+    Header& h = r.header;
+    auto refuse = [&r](Defect d) {
+        r.defect = d;
+        return r;
+    };
+
+    if (b.size() > MaxFileBytes)
+        return refuse(Defect::FileTooLarge);
+    if (b.size() < InfoSizeOffset + 4)
+        return refuse(Defect::TooShort);
+    if (b[0] != 'B' || b[1] != 'M')
+        return refuse(Defect::BadSignature);
+    h.dataOffset = U32(b, 10);
+    h.headerSize = U32(b, InfoSizeOffset);
+    // Only the two headers whose every field this program understands. The later ones (108 and
+    // 124 bytes) carry colour spaces and alpha masks that would be silently ignored.
+    if (h.headerSize != 12 && h.headerSize != 40)
+        return refuse(Defect::UnsupportedHeader);
+    if (b.size() < FileHeaderBytes + h.headerSize)
+        return refuse(Defect::TruncatedHeader);
+
+    const std::size_t p = InfoSizeOffset + 4;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    std::uint16_t planes = 0;
+    std::uint32_t clrUsed = 0;
+    if (h.headerSize == 12) {
+        // The decoder reads these two as signed; anything it would see as negative is far over
+        // MaxSide here, so both readings refuse the same files.
+        width = U16(b, p);
+        height = U16(b, p + 2);
+        planes = U16(b, p + 4);
+        h.bitCount = U16(b, p + 6);
+    } else {
+        width = static_cast<std::int32_t>(U32(b, p));
+        height = static_cast<std::int32_t>(U32(b, p + 4));
+        planes = U16(b, p + 8);
+        h.bitCount = U16(b, p + 10);
+        h.compression = U32(b, p + 12);
+        clrUsed = U32(b, p + 28);
+    }
+
+    if (planes != 1)
+        return refuse(Defect::BadPlanes);
+    if (!BitCountKnown(h.bitCount))
+        return refuse(Defect::BadBitCount);
+    if (!CompressionFits(h.compression, h.bitCount))
+        return refuse(Defect::BadCompression);
+
+    h.topDown = height < 0;
+    if (height < 0)
+        height = -height;  // a 64-bit value, so even INT32_MIN turns positive
+    if (width <= 0 || height == 0)
+        return refuse(Defect::BadDimensions);
+    if (width > MaxSide || height > MaxSide || width * height * 4 > MaxPixelBytes)
+        return refuse(Defect::TooLarge);
+    h.width = static_cast<std::int32_t>(width);
+    h.height = static_cast<std::int32_t>(height);
+
+    // The bit masks and the palette follow the information header.
+    std::uint64_t tableEnd = FileHeaderBytes + h.headerSize;
+    if (h.compression == CompressionBitFields)
+        tableEnd += 3 * 4;
+    if (h.bitCount <= 8) {
+        h.colours = clrUsed != 0 ? clrUsed : 1u << h.bitCount;
+        if (h.colours > 256)
+            return refuse(Defect::BadPalette);
+        tableEnd += std::uint64_t{h.colours} * (h.headerSize == 12 ? 3 : 4);
+    }
+    if (tableEnd > b.size())
+        return refuse(Defect::TruncatedHeader);
+
+    // The decoder ignores an offset into the headers (it reads on from where the palette ends)
+    // and follows one past the end (reading nothing); both mean the file is not what it says.
+    if (h.dataOffset < tableEnd || h.dataOffset > b.size())
+        return refuse(Defect::BadDataOffset);
+
+    if (h.compression == CompressionRle8 || h.compression == CompressionRle4) {
+        if (!RleStreamSound(b, h.dataOffset, h))
+            return refuse(Defect::BrokenRle);
+    } else {
+        const std::int64_t needed = RowStride(width, h.bitCount) * height;
+        if (static_cast<std::int64_t>(b.size() - h.dataOffset) < needed)
+            return refuse(Defect::TruncatedPixels);
+    }
+    return r;
+}
+
+std::string_view DefectName(Defect defect)
+{
+    switch (defect) {
+    case Defect::None: return "valid";
+    case Defect::TooShort: return "shorter than 18 bytes";
+    case Defect::FileTooLarge: return "file too large";
+    case Defect::BadSignature: return "no BM signature";
+    case Defect::UnsupportedHeader: return "unsupported information header size";
+    case Defect::TruncatedHeader: return "headers or palette cut short";
+    case Defect::BadPlanes: return "plane count not 1";
+    case Defect::BadBitCount: return "unknown bit count";
+    case Defect::BadCompression: return "unknown or unfitting compression";
+    case Defect::BadDimensions: return "zero or negative dimensions";
+    case Defect::TooLarge: return "picture too large";
+    case Defect::BadPalette: return "more than 256 palette entries";
+    case Defect::BadDataOffset: return "pixel data offset outside the file";
+    case Defect::TruncatedPixels: return "pixel data cut short";
+    case Defect::BrokenRle: return "broken run-length stream";
+    }
+    return "unknown defect";
+}
+
+}  // namespace BitmapFile

@@ -1,0 +1,80 @@
+// Structural checks of a BMP file, done on the bytes before any decoder sees them. The decoder
+// (Qt's BMP reader) is lenient: it fills a picture from a file too short for its pixel data,
+// follows a data offset past the end of the file, and falls out of step on a run-length stream
+// that overruns its rows, and in all these cases it still reports success with a picture
+// partly made of whatever memory held. These checks turn every such file into a refusal, and
+// bound the picture's size before anything is allocated.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace BitmapFile {
+
+// The largest picture file read at all; a larger one is an invalid bitmap. A 32-bit picture at
+// the largest decoded size below needs 64 MiB of pixel data plus its headers.
+inline constexpr std::size_t MaxFileBytes = 65 * 1024 * 1024;
+// The longest side accepted, in pixels.
+inline constexpr std::int64_t MaxSide = 16384;
+// The largest decoded picture, counted at 4 bytes per pixel whatever the file's depth.
+inline constexpr std::int64_t MaxPixelBytes = 64 * 1024 * 1024;
+
+// Values of the information header's compression field.
+inline constexpr std::uint32_t CompressionNone = 0;
+inline constexpr std::uint32_t CompressionRle8 = 1;
+inline constexpr std::uint32_t CompressionRle4 = 2;
+inline constexpr std::uint32_t CompressionBitFields = 3;
+
+// Why a file was refused. Every value but None makes the file an invalid bitmap.
+enum class Defect {
+    None,
+    TooShort,             // fewer than 18 bytes: no room for the information header's size
+    FileTooLarge,         // more than MaxFileBytes
+    BadSignature,         // does not begin with "BM"
+    UnsupportedHeader,    // information header size other than 12 or 40
+    TruncatedHeader,      // the information header, the bit masks or the palette is cut short
+    BadPlanes,            // plane count other than 1
+    BadBitCount,          // bits per pixel other than 1, 4, 8, 16, 24, 32
+    BadCompression,       // unknown compression, or one that does not fit the bit count
+    BadDimensions,        // width or height zero or negative width
+    TooLarge,             // a side over MaxSide, or more than MaxPixelBytes decoded
+    BadPalette,           // more than 256 palette entries
+    BadDataOffset,        // pixel data said to start inside the headers or past the end
+    TruncatedPixels,      // uncompressed pixel data shorter than the rows need
+    BrokenRle,            // a run-length stream that runs out, overruns a row or leaves the picture
+};
+
+// What the checks learnt from the headers.
+struct Header {
+    std::uint32_t headerSize = 0;    // 12 or 40
+    std::uint32_t dataOffset = 0;    // from the start of the file
+    std::int32_t width = 0;          // pixels, positive
+    std::int32_t height = 0;         // rows, positive
+    bool topDown = false;            // the header gave a negative height
+    std::uint16_t bitCount = 0;
+    std::uint32_t compression = CompressionNone;  // always CompressionNone for a 12-byte header
+    std::uint32_t colours = 0;       // palette entries (0 above 8 bits per pixel)
+};
+
+struct CheckResult {
+    Defect defect = Defect::None;
+    Header header;                   // filled as far as the checks got
+    bool Ok() const { return defect == Defect::None; }
+};
+
+// Checks a whole file's bytes. An empty file is not a bitmap to check: callers treat it as an
+// empty picture before calling this (it reports TooShort). Runs in time linear in the size and
+// allocates nothing.
+CheckResult CheckBitmap(std::string_view bytes);
+
+// A short English description of a defect, for diagnostics and test output.
+std::string_view DefectName(Defect defect);
+
+// Bytes of one stored row: width * bitCount bits, padded to a multiple of 4 bytes.
+inline std::int64_t RowStride(std::int64_t width, int bitCount)
+{
+    return (width * bitCount + 31) / 32 * 4;
+}
+
+}  // namespace BitmapFile
