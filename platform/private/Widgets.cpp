@@ -15,8 +15,9 @@ QColor ToQColor(unsigned int color)
 
 Canvas::Canvas(QWidget* parent) : QWidget(parent)
 {
-    // The viewport behind paints the window colour; the canvas itself paints nothing.
-    setAttribute(Qt::WA_NoSystemBackground);
+    // The canvas fills itself with the window colour (inherited from the viewport's palette)
+    // before its children draw, so no part of the client area is ever left unpainted.
+    setAutoFillBackground(true);
 }
 
 void Canvas::UpdateExtent()
@@ -79,6 +80,7 @@ void FormWindow::SetClientColor(QColor color)
     p.setColor(QPalette::Window, color);
     scroll_->viewport()->setPalette(p);
     scroll_->viewport()->setAutoFillBackground(true);
+    canvas_->setPalette(p);
 }
 
 bool FormWindow::event(QEvent* e)
