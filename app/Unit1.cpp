@@ -1,9 +1,46 @@
-// The main window's handlers.
+// The main window's handlers, with the table of moods and the table of day messages.
 #include "Unit1.h"
 
+#include <string>
+
 #include "SysUtils.h"
+#include "TApplication.h"
 
 TForm1* Form1 = nullptr;
+
+namespace {
+
+// Greetings by day of the month: index 0 is the 1st.
+constexpr const char* dayMessages[31] = {
+    "今月もガンバロ♪",     "忙しいの？",         "御飯食べた？",         "最近、映画見た？",
+    "美味しい物食べたいね", "音楽好き？",         "散歩って気持ちイイ♪", "どの季節が好き？",
+    "スポーツしよっっ♪",   "道路混んでるかなぁ", "頑張ってる？",         "のんびりしたいね",
+    "友達に電話しょっと♪", "最近、本読んだ？",   "遊園地行きたいっ♪",   "紅茶飲みたいな。",
+    "お昼寝中。",           "温泉って好き？",     "誕生日はいつ？",       "公園行こっ！",
+    "ひとやすみ♪",         "今度のお休みは？",   "最近、太っちゃった。", "お買物に行きたいな♪",
+    "最近、忙しいの？",     "嬉しい事あったの？", "もうすぐ月末だね。",   "銀行、行かなきゃ。",
+    "御飯食べてる？",       "今月やり残した事は？", "今月も終わりっっ♪",
+};
+
+bool IsSunday(const TDateTime& t) { return t.DayOfWeek() == std::chrono::Sunday; }
+
+}  // namespace
+
+// A date mood: its picture, the pattern of its date line, and whether Sundays show red.
+struct Mood {
+    const char* picture;
+    const char* pattern;
+    bool redOnSunday;
+};
+
+// The date moods, in the menu's order. The first three pictures do not follow it.
+static constexpr Mood moods[] = {
+    {"2.bmp", "mm/dd (aaa)", true},   // K1 元気！！
+    {"3.bmp", "ddddd", true},         // K2 困った･･･
+    {"1.bmp", " mmm  d", true},       // K3 あうっ！
+    {"4.bmp", "  aaaa", true},        // K4 むかっ！
+    {"5.bmp", "ggg ee\"年\"", false},  // K5 ぐぅ･･･: the year of the Japanese era
+};
 
 TForm1::TForm1(TComponent* Owner) : TForm(Owner) {}
 
@@ -16,16 +53,54 @@ void TForm1::WMGetMinMaxInfo(TWMGetMinMaxInfo& Message)
 
 void TForm1::Timer1Timer(TObject*)
 {
-    Label2->SetCaption(FormatDateTime("tt", Now()));
+    const TDateTime now = Now();
+    Label2->SetCaption(FormatDateTime("tt", now));
+    // A date line must not show yesterday: on the first tick of a new day it is written again,
+    // in its mood's colour for the new day.
+    if (dateLineMood_ && now.Date() != dateLineDay_) {
+        Label1->Font()->SetColor(dateLineMood_->redOnSunday && IsSunday(now) ? clRed : clBlack);
+        WriteDateLine(*dateLineMood_, now);
+    }
 }
 
-void TForm1::K1Click(TObject*) {}
-void TForm1::K2Click(TObject*) {}
-void TForm1::K3Click(TObject*) {}
-void TForm1::K4Click(TObject*) {}
-void TForm1::K5Click(TObject*) {}
-void TForm1::K6Click(TObject*) {}
-void TForm1::FormCreate(TObject*) {}
+void TForm1::ShowMood(const Mood& mood)
+{
+    Label1->Font()->SetColor(clBlack);
+    if (mood.redOnSunday && IsSunday(Now()))
+        Label1->Font()->SetColor(clRed);
+    // A failed load ends the command here: the new colour stays, the old text and picture too.
+    Image1->Picture->LoadFromFile(mood.picture);
+    WriteDateLine(mood, Now());
+}
+
+void TForm1::WriteDateLine(const Mood& mood, const TDateTime& now)
+{
+    Label1->SetCaption(FormatDateTime(mood.pattern, now));
+    dateLineMood_ = &mood;
+    dateLineDay_ = now.Date();
+}
+
+void TForm1::K1Click(TObject*) { ShowMood(moods[0]); }
+void TForm1::K2Click(TObject*) { ShowMood(moods[1]); }
+void TForm1::K3Click(TObject*) { ShowMood(moods[2]); }
+void TForm1::K4Click(TObject*) { ShowMood(moods[3]); }
+void TForm1::K5Click(TObject*) { ShowMood(moods[4]); }
+
+// A break: the notice in red, then its picture.
+void TForm1::K6Click(TObject*)
+{
+    Label1->Font()->SetColor(clRed);
+    Label1->SetCaption(" 休憩中。");
+    dateLineMood_ = nullptr;
+    Image1->Picture->LoadFromFile("6.bmp");
+}
+
+// The greeting of the day becomes the program's title, chosen once, as the window is built.
+void TForm1::FormCreate(TObject*)
+{
+    const int day = std::stoi(FormatDateTime("d", Now()));
+    Application->SetTitle(dayMessages[day - 1]);
+}
 
 // The published fields and handlers, which the form definition names.
 

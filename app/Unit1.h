@@ -2,12 +2,17 @@
 // timer and the menu of moods.
 #pragma once
 
+#include <chrono>
+
+#include "TDateTime.h"
 #include "TForm.h"
 #include "TImage.h"
 #include "TLabel.h"
 #include "TMenuItem.h"
 #include "TPopupMenu.h"
 #include "TTimer.h"
+
+struct Mood;  // a row of the mood table
 
 class TForm1 : public TForm {
 public:
@@ -41,6 +46,17 @@ protected:
 
     bool SetField(std::string_view name, TComponent* component) override;
     TNotifyEvent MethodAddress(std::string_view name) override;
+
+private:
+    // One of the date moods: colour, picture, then the date line in its pattern.
+    void ShowMood(const Mood& mood);
+    // Writes the date line in the mood's pattern for the time now.
+    void WriteDateLine(const Mood& mood, const TDateTime& now);
+
+    // The mood whose date the date line shows (none before the first mood or after a break),
+    // and the day it was written for: the clock rewrites it when that day has passed.
+    const Mood* dateLineMood_ = nullptr;
+    std::chrono::year_month_day dateLineDay_{};
 };
 
 extern TForm1* Form1;
