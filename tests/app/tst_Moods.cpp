@@ -1,0 +1,374 @@
+// The main window's commands with a fixed clock: each mood's picture, date line and colour,
+// what a failed picture load leaves behind, the date line at midnight, and the day message.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include "SysUtils.h"
+#include "TApplication.h"
+#include "TFormatSettings.h"
+#include "TTickSource.h"
+#include "Unit1.h"
+
+Q_DECLARE_METATYPE(TDateTime)
+
+namespace {
+
+// Ticks only when the test says so.
+class ManualTicks final : public TTickSource {
+public:
+    static inline ManualTicks* last = nullptr;
+    ManualTicks() { last = this; }
+    ~ManualTicks() override
+    {
+        if (last == this)
+            last = nullptr;
+    }
+    void Start(std::chrono::milliseconds) override {}
+    void Stop() override {}
+    static void Tick()
+    {
+        QVERIFY(last && last->OnTick);
+        last->OnTick();
+    }
+};
+
+// A clock that stands still until the test moves it.
+TDateTime clockNow;
+
+// The smallest valid picture of a given size: a 24-bit bitmap, bottom-up, all white.
+QByteArray Bitmap(int width, int height)
+{
+    const int stride = (width * 3 + 3) / 4 * 4;
+    const int pixels = stride * height;
+    QByteArray b;
+    auto u16 = [&](int v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
+    auto u32 = [&](int v) { u16(v & 0xFFFF); u16((v >> 16) & 0xFFFF); };
+    b.append("BM");
+    u32(54 + pixels);  // file size
+    u32(0);            // reserved
+    u32(54);           // pixel data offset
+    u32(40);           // info header size
+    u32(width);
+    u32(height);
+    u16(1);   // planes
+    u16(24);  // bits per pixel
+    u32(0);   // no compression
+    u32(pixels);
+    u32(2835);
+    u32(2835);
+    u32(0);
+    u32(0);
+    b.append(QByteArray(pixels, char(0xFF)));
+    return b;
+}
+
+void WriteFile(const QString& name, const QByteArray& bytes)
+{
+    QFile f(name);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// Picture n.bmp is (100 + n) x (50 + n), so its size tells which file was loaded.
+QSize PictureSize(int n) { return {100 + n, 50 + n}; }
+
+// What the error box showed; the watcher closes it as a user would.
+struct ErrorBox {
+    QString caption, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+class ErrorBoxWatcher {
+public:
+    ErrorBoxWatcher()
+    {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxes.push_back({box->windowTitle(), box->text(), box->icon()});
+                box->accept();
+            }
+        });
+        timer_.start();
+    }
+    std::vector<ErrorBox> boxes;
+
+private:
+    QTimer timer_;
+};
+
+constexpr TColor black = clBlack, red = clRed;
+
+}  // namespace
+
+class tst_Moods : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    QString oldDir_;
+
+    void createForm(const TDateTime& at)
+    {
+        clockNow = at;
+        Application->CreateForm(Form1);
+        QVERIFY(Form1);
+    }
+
+    void chooseMood(int n)
+    {
+        TMenuItem* items[] = {Form1->K1, Form1->K2, Form1->K3, Form1->K4, Form1->K5, Form1->K6};
+        items[n - 1]->Click();
+    }
+
+    QSize imageSize() const { return {Form1->Image1->Width(), Form1->Image1->Height()}; }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir_.isValid());
+        oldDir_ = QDir::currentPath();
+        SetNowSource([] { return clockNow; });
+        SetTickSourceFactory([] { return std::make_unique<ManualTicks>(); });
+    }
+
+    void init()
+    {
+        // Every test starts in a directory holding the six pictures, with default settings.
+        QVERIFY(QDir::setCurrent(dir_.path()));
+        for (int n = 1; n <= 6; ++n)
+            WriteFile(QString("%1.bmp").arg(n), Bitmap(PictureSize(n).width(), PictureSize(n).height()));
+        FormatSettings = TFormatSettings::Defaults();
+    }
+
+    void cleanup()
+    {
+        delete Form1;
+        Form1 = nullptr;
+        QDir::setCurrent(oldDir_);
+    }
+
+    void cleanupTestCase()
+    {
+        SetNowSource({});
+        SetTickSourceFactory({});
+    }
+
+    void moodByDate_data()
+    {
+        QTest::addColumn<int>("mood");
+        QTest::addColumn<TDateTime>("at");
+        QTest::addColumn<QString>("dateSeparator");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<TColor>("colour");
+        QTest::addColumn<int>("picture");
+
+        const auto sunday = TDateTime::FromParts(1996, 5, 12, 15, 30, 0);
+        const auto monday = TDateTime::FromParts(2025, 3, 3, 9, 0, 0);
+        QTest::newRow("K1 on a Sunday") << 1 << sunday << "/" << "05/12 (日)" << red << 2;
+        QTest::newRow("K2 on a Sunday") << 2 << sunday << "/" << "5/12/96" << red << 3;
+        QTest::newRow("K3 on a Sunday") << 3 << sunday << "/" << " May  12" << red << 1;
+        QTest::newRow("K4 on a Sunday") << 4 << sunday << "/" << "  日曜日" << red << 4;
+        QTest::newRow("K5 on a Sunday is black") << 5 << sunday << "/" << "平成 08年" << black << 5;
+        QTest::newRow("K6 on a Sunday") << 6 << sunday << "/" << " 休憩中。" << red << 6;
+        QTest::newRow("K1 on a Monday") << 1 << monday << "/" << "03/03 (月)" << black << 2;
+        QTest::newRow("K2 on a Monday") << 2 << monday << "/" << "3/3/25" << black << 3;
+        QTest::newRow("K3 on a Monday") << 3 << monday << "/" << " Mar  3" << black << 1;
+        QTest::newRow("K4 on a Monday") << 4 << monday << "/" << "  月曜日" << black << 4;
+        QTest::newRow("K5 in the era 令和") << 5 << monday << "/" << "令和 07年" << black << 5;
+        QTest::newRow("K6 on a Monday is red") << 6 << monday << "/" << " 休憩中。" << red << 6;
+        QTest::newRow("Saturday just before midnight is black")
+            << 1 << TDateTime::FromParts(1996, 5, 11, 23, 59, 59, 999) << "/" << "05/11 (土)" << black << 2;
+        QTest::newRow("Sunday from its first millisecond is red")
+            << 1 << TDateTime::FromParts(1996, 5, 12) << "/" << "05/12 (日)" << red << 2;
+        QTest::newRow("separator dash in K1") << 1 << sunday << "-" << "05-12 (日)" << red << 2;
+        QTest::newRow("separator dash in the short date") << 2 << sunday << "-" << "5-12-96" << red << 3;
+    }
+
+    void moodByDate()
+    {
+        QFETCH(int, mood);
+        QFETCH(TDateTime, at);
+        QFETCH(QString, dateSeparator);
+        QFETCH(QString, text);
+        QFETCH(TColor, colour);
+        QFETCH(int, picture);
+
+        FormatSettings.DateSeparator = dateSeparator.toStdString();
+        createForm(at);
+        ErrorBoxWatcher watcher;
+        chooseMood(mood);
+
+        QCOMPARE(QString::fromStdString(Form1->Label1->Caption()), text);
+        QCOMPARE(Form1->Label1->Font()->Color(), colour);
+        QCOMPARE(imageSize(), PictureSize(picture));
+        QCOMPARE(watcher.boxes.size(), size_t(0));
+        // The picture area keeps its corner and no other component moves.
+        QCOMPARE(QPoint(Form1->Image1->Left(), Form1->Image1->Top()), QPoint(4, 4));
+        QCOMPARE(QPoint(Form1->Label1->Left(), Form1->Label1->Top()), QPoint(144, 12));
+        QCOMPARE(QPoint(Form1->Label2->Left(), Form1->Label2->Top()), QPoint(136, 64));
+    }
+
+    void failedLoad_data()
+    {
+        QTest::addColumn<int>("first");        // the mood chosen while all pictures are good
+        QTest::addColumn<int>("second");       // the mood whose picture is then spoilt
+        QTest::addColumn<QString>("file");     // its picture
+        QTest::addColumn<QByteArray>("bytes"); // what the file then holds; empty: removed
+        QTest::addColumn<QString>("text");     // the date line afterwards
+        QTest::addColumn<TColor>("colour");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("3.bmp missing: the old text turns red")
+            << 5 << 2 << "3.bmp" << QByteArray() << "平成 08年" << red << "ファイル 3.bmp は開けません。";
+        QTest::newRow("6.bmp broken: the break notice stays")
+            << 1 << 6 << "6.bmp" << QByteArray("BA not a bitmap at all") << " 休憩中。" << red
+            << "ビットマップイメージが不正です。";
+        QTest::newRow("5.bmp with a large header: black, old text")
+            << 1 << 5 << "5.bmp" << Bitmap(3, 3).replace(14, 1, "\x7c") << "05/12 (日)" << black
+            << "ビットマップイメージが不正です。";
+    }
+
+    void failedLoad()
+    {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QFETCH(TColor, colour);
+        QFETCH(QString, message);
+
+        createForm(TDateTime::FromParts(1996, 5, 12, 15, 30, 0));  // a Sunday, the 12th
+        ErrorBoxWatcher watcher;
+        chooseMood(first);
+        QCOMPARE(watcher.boxes.size(), size_t(0));
+        if (bytes.isEmpty())
+            QVERIFY(QFile::remove(file));
+        else
+            WriteFile(file, bytes);
+
+        chooseMood(second);
+        QCOMPARE(QString::fromStdString(Form1->Label1->Caption()), text);
+        QCOMPARE(Form1->Label1->Font()->Color(), colour);
+        QCOMPARE(imageSize(), PictureSize(first == 1 ? 2 : first));
+        QCOMPARE(watcher.boxes.size(), size_t(1));
+        QCOMPARE(watcher.boxes[0].text, message);
+        QCOMPARE(watcher.boxes[0].caption, QString("のんびりしたいね"));
+        QCOMPARE(watcher.boxes[0].icon, QMessageBox::Critical);
+
+        // The program goes on: the clock still ticks.
+        clockNow = TDateTime::FromParts(1996, 5, 12, 15, 30, 1);
+        ManualTicks::Tick();
+        QCOMPARE(QString::fromStdString(Form1->Label2->Caption()), QString("3:30:01 pm"));
+    }
+
+    void sameMoodTwiceReloadsThePicture()
+    {
+        createForm(TDateTime::FromParts(2025, 3, 3, 9, 0, 0));
+        chooseMood(1);
+        WriteFile("2.bmp", Bitmap(30, 20));
+        chooseMood(1);
+        QCOMPARE(imageSize(), QSize(30, 20));
+        QCOMPARE(QString::fromStdString(Form1->Label1->Caption()), QString("03/03 (月)"));
+    }
+
+    void emptyPictureKeepsTheArea()
+    {
+        createForm(TDateTime::FromParts(2025, 3, 3, 9, 0, 0));
+        chooseMood(1);
+        WriteFile("3.bmp", QByteArray());
+        ErrorBoxWatcher watcher;
+        chooseMood(2);
+        QCOMPARE(watcher.boxes.size(), size_t(0));
+        QCOMPARE(imageSize(), PictureSize(2));
+        QCOMPARE(QString::fromStdString(Form1->Label1->Caption()), QString("3/3/25"));
+    }
+
+    void dateLineAtMidnight_data()
+    {
+        QTest::addColumn<int>("mood");  // 0: none chosen
+        QTest::addColumn<TDateTime>("chosenAt");
+        QTest::addColumn<TDateTime>("tickAt");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<TColor>("colour");
+
+        const auto saturdayNight = TDateTime::FromParts(1996, 5, 11, 23, 59, 58);
+        const auto sundayMidnight = TDateTime::FromParts(1996, 5, 12);
+        QTest::newRow("K1 turns to Sunday in red")
+            << 1 << saturdayNight << sundayMidnight << "05/12 (日)" << red;
+        QTest::newRow("K4 turns to Monday in black")
+            << 4 << TDateTime::FromParts(1996, 5, 12, 23, 59, 59) << TDateTime::FromParts(1996, 5, 13) << "  月曜日"
+            << black;
+        QTest::newRow("K5 turns over the era year on New Year's Day")
+            << 5 << TDateTime::FromParts(2019, 12, 31, 23, 59, 59) << TDateTime::FromParts(2020, 1, 1) << "令和 02年"
+            << black;
+        QTest::newRow("K2 follows the clock set back a day")
+            << 2 << TDateTime::FromParts(2025, 3, 3, 9, 0, 0) << TDateTime::FromParts(2025, 3, 2, 9, 0, 0) << "3/2/25"
+            << red;
+        QTest::newRow("the same day changes nothing")
+            << 1 << saturdayNight << TDateTime::FromParts(1996, 5, 11, 23, 59, 59) << "05/11 (土)" << black;
+        QTest::newRow("after a break the notice stays")
+            << 6 << saturdayNight << sundayMidnight << " 休憩中。" << red;
+        QTest::newRow("before any mood the date line stays empty")
+            << 0 << saturdayNight << sundayMidnight << "" << black;
+    }
+
+    void dateLineAtMidnight()
+    {
+        QFETCH(int, mood);
+        QFETCH(TDateTime, chosenAt);
+        QFETCH(TDateTime, tickAt);
+        QFETCH(QString, text);
+        QFETCH(TColor, colour);
+
+        createForm(chosenAt);
+        if (mood)
+            chooseMood(mood);
+        const QSize picture = imageSize();
+        WriteFile("2.bmp", Bitmap(7, 7));  // a reload would show
+        clockNow = tickAt;
+        ManualTicks::Tick();
+        QCOMPARE(QString::fromStdString(Form1->Label1->Caption()), text);
+        QCOMPARE(Form1->Label1->Font()->Color(), colour);
+        QCOMPARE(imageSize(), picture);
+    }
+
+    void dayMessage_data()
+    {
+        QTest::addColumn<TDateTime>("startedAt");
+        QTest::addColumn<QString>("title");
+
+        QTest::newRow("the 1st") << TDateTime::FromParts(2026, 12, 1, 8, 0, 0) << "今月もガンバロ♪";
+        QTest::newRow("the 31st") << TDateTime::FromParts(2026, 12, 31, 8, 0, 0) << "今月も終わりっっ♪";
+        QTest::newRow("28 February") << TDateTime::FromParts(2026, 2, 28, 8, 0, 0) << "銀行、行かなきゃ。";
+        QTest::newRow("29 February") << TDateTime::FromParts(2024, 2, 29, 8, 0, 0) << "御飯食べてる？";
+        QTest::newRow("the 12th just before midnight")
+            << TDateTime::FromParts(2026, 12, 12, 23, 59, 0) << "のんびりしたいね";
+    }
+
+    void dayMessage()
+    {
+        QFETCH(TDateTime, startedAt);
+        QFETCH(QString, title);
+
+        Application->SetTitle("ポルカリ");
+        createForm(startedAt);
+        QCOMPARE(QString::fromStdString(Application->Title()), title);
+
+        // Chosen once: the next day, still running, the title is the same.
+        clockNow = TDateTime::FromParts(2026, 12, 13, 0, 0, 30);
+        ManualTicks::Tick();
+        QCOMPARE(QString::fromStdString(Application->Title()), title);
+    }
+};
+
+
+QTEST_MAIN(tst_Moods)
+#include "tst_Moods.moc"
