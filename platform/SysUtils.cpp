@@ -46,9 +46,9 @@ TDateTime Now() {
     return source ? source() : SystemNow();
 }
 
-void SetNowSource(std::function<TDateTime()> source) {
+std::function<TDateTime()> SetNowSource(std::function<TDateTime()> source) {
     const std::lock_guard lock(nowMutex);
-    nowSource = std::move(source);
+    return std::exchange(nowSource, std::move(source));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -14,8 +14,8 @@
 TDateTime Now();
 
 // Makes Now() return what source returns: tests install a fixed clock with it. An empty
-// function restores the system clock.
-void SetNowSource(std::function<TDateTime()> source);
+// function restores the system clock. Returns the source it replaced, so it can be put back.
+std::function<TDateTime()> SetNowSource(std::function<TDateTime()> source);
 
 // A Japanese era and the day it began.
 struct JapaneseEra {
