@@ -1,6 +1,8 @@
 #include "TLabel.h"
 
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 
 #include "FormScaling.h"
 #include "private/Fonts.h"
@@ -8,11 +10,44 @@
 
 namespace {
 
-QLabel* label(QWidget* w) { return static_cast<QLabel*>(w); }
+// A label that can draw a bold face without a bold of its own: the outline filled and then
+// stroked with a pen as wide as the emboldening, shifted right by half of it so that the
+// thickened left edge stays inside the label.
+class CaptionLabel final : public QLabel {
+public:
+    void SetEmboldening(qreal pixels)
+    {
+        if (pixels != emboldening_) {
+            emboldening_ = pixels;
+            update();
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        if (emboldening_ <= 0) {
+            QLabel::paintEvent(e);
+            return;
+        }
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addText(QPointF(emboldening_ / 2, QFontMetricsF(font()).ascent()), font(), text());
+        const QColor color = palette().color(QPalette::WindowText);
+        p.fillPath(path, color);
+        p.strokePath(path, QPen(color, emboldening_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    }
+
+private:
+    qreal emboldening_ = 0;
+};
+
+CaptionLabel* label(QWidget* w) { return static_cast<CaptionLabel*>(w); }
 
 QLabel* makeLabel()
 {
-    auto* l = new QLabel;
+    auto* l = new CaptionLabel;
     l->setTextFormat(Qt::PlainText);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     l->setMargin(0);
@@ -50,10 +85,11 @@ void TLabel::SetAutoSize(bool on)
 
 void TLabel::fontChanged()
 {
-    QLabel* l = label(Widget());
-    const QFont qfont = ToQFont(font_);
-    if (qfont != l->font()) {
-        l->setFont(qfont);
+    CaptionLabel* l = label(Widget());
+    const DrawnFont drawn = ToDrawnFont(font_);
+    l->SetEmboldening(drawn.Emboldening);
+    if (drawn.Font != l->font()) {
+        l->setFont(drawn.Font);
         adjustBounds();
     }
     QPalette p = l->palette();
