@@ -50,7 +50,9 @@ struct TForm::Impl {
     bool screenCenter = false;
     int designPixelsPerInch = 96;
     int designTextHeight = 0;
-    QMargins frame;  // the window manager's frame, as far as known
+    // The window manager's frame, as far as known, in device-independent pixels: on a scaled
+    // screen a frame of one screen pixel is half of one.
+    QMarginsF frame;
     // References to components that may come later in the definition ("PopupMenu = PopupMenu1").
     struct Fixup {
         TComponent* component;
@@ -303,19 +305,28 @@ void TForm::Close()
     d->window.close();
 }
 
+namespace {
+
+QMarginsF toIndependentPixels(const QMargins& screenPixels, const QWindow* window)
+{
+    return QMarginsF(screenPixels) / window->devicePixelRatio();
+}
+
+}  // namespace
+
 void TForm::placeAtFirstShow()
 {
-    if (auto frame = RequestFrameExtents(d->window.windowHandle()))
-        d->frame = *frame;
+    QWindow* handle = d->window.windowHandle();
+    if (auto frame = RequestFrameExtents(handle))
+        d->frame = toIndependentPixels(*frame, handle);
     const TMinMaxInfo limits = SizeLimits();
-    const int frameW = d->frame.left() + d->frame.right();
-    const int frameH = d->frame.top() + d->frame.bottom();
+    const int frameW = qRound(d->frame.left() + d->frame.right());
+    const int frameH = qRound(d->frame.top() + d->frame.bottom());
     const QSize minClient(std::max(limits.ptMinTrackSize.x - frameW, 1), std::max(limits.ptMinTrackSize.y - frameH, 1));
     const QSize maxClient(std::max(limits.ptMaxTrackSize.x - frameW, 1), std::max(limits.ptMaxTrackSize.y - frameH, 1));
     d->window.setMinimumSize(minClient);
     d->window.setMaximumSize(maxClient);
     const QSize client = QSize(width_ - frameW, height_ - frameH).expandedTo(minClient).boundedTo(maxClient);
-    d->window.resize(client);
 
     QPoint outerTopLeft(left_, top_);
     if (d->screenCenter) {
@@ -326,22 +337,27 @@ void TForm::placeAtFirstShow()
         outerTopLeft = area.topLeft() + QPoint(std::max((area.width() - outerW) / 2, 0),
                                                std::max((area.height() - outerH) / 2, 0));
     }
-    d->window.windowHandle()->setFramePosition(outerTopLeft);
-    d->window.move(outerTopLeft);
+    // Place the client area inside where the frame will be: the window manager keeps a
+    // client's position where the frame's is not asked for.
+    const QPoint frameOffset(qRound(d->frame.left()), qRound(d->frame.top()));
+    d->window.setGeometry(QRect(outerTopLeft + frameOffset, client));
 }
 
 void TForm::correctFrameAfterMap()
 {
     // Where the window manager did not tell its frame beforehand, it is known now: keep the
     // outer size and the place the first show chose.
-    const QMargins actual = d->window.windowHandle()->frameMargins();
+    QWindow* handle = d->window.windowHandle();
+    const auto extents = FrameExtents(handle);
+    const QMarginsF actual = extents ? toIndependentPixels(*extents, handle) : QMarginsF(handle->frameMargins());
     if (actual == d->frame)
         return;
     const QPoint outerTopLeft = d->window.frameGeometry().topLeft();
-    const QSize outer = d->window.size().grownBy(d->frame);
+    const QSize outer = d->window.size() + QSize(qRound(d->frame.left() + d->frame.right()),
+                                                 qRound(d->frame.top() + d->frame.bottom()));
     d->frame = actual;
     const TMinMaxInfo limits = SizeLimits();
-    const QSize frame(actual.left() + actual.right(), actual.top() + actual.bottom());
+    const QSize frame(qRound(actual.left() + actual.right()), qRound(actual.top() + actual.bottom()));
     d->window.setMinimumSize(QSize(limits.ptMinTrackSize.x, limits.ptMinTrackSize.y) - frame);
     d->window.setMaximumSize(QSize(limits.ptMaxTrackSize.x, limits.ptMaxTrackSize.y) - frame);
     d->window.resize(outer - frame);

@@ -100,6 +100,14 @@ std::optional<QMargins> RequestFrameExtents(QWindow* window)
     }
 }
 
+std::optional<QMargins> FrameExtents(QWindow* window)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window)
+        return std::nullopt;
+    return readExtents(c, static_cast<xcb_window_t>(window->winId()), atom(c, "_NET_FRAME_EXTENTS"));
+}
+
 void SetIconName(QWindow* window, const QString& name)
 {
     xcb_connection_t* c = connection();

@@ -11,6 +11,9 @@ class QWindow;
 bool IsX11();
 // Asks the window manager how wide its frame around this (unmapped) window will be. Empty
 // when there is no window manager, or it does not answer such requests.
+// Both give the frame in the screen's own pixels, as the window manager counts them.
 std::optional<QMargins> RequestFrameExtents(QWindow* window);
+// The frame the window manager has put around the window, if it has told.
+std::optional<QMargins> FrameExtents(QWindow* window);
 // Sets WM_ICON_NAME and _NET_WM_ICON_NAME, which task bars and icon boxes show.
 void SetIconName(QWindow* window, const QString& name);
