@@ -53,6 +53,7 @@ struct TForm::Impl {
     // The window manager's frame, as far as known, in device-independent pixels: on a scaled
     // screen a frame of one screen pixel is half of one.
     QMarginsF frame;
+    QPoint placedAt;  // the frame's top-left corner at the first show
     // References to components that may come later in the definition ("PopupMenu = PopupMenu1").
     struct Fixup {
         TComponent* component;
@@ -339,6 +340,7 @@ void TForm::placeAtFirstShow()
     }
     // Place the client area inside where the frame will be: the window manager keeps a
     // client's position where the frame's is not asked for.
+    d->placedAt = outerTopLeft;
     const QPoint frameOffset(qRound(d->frame.left()), qRound(d->frame.top()));
     d->window.setGeometry(QRect(outerTopLeft + frameOffset, client));
 }
@@ -352,7 +354,6 @@ void TForm::correctFrameAfterMap()
     const QMarginsF actual = extents ? toIndependentPixels(*extents, handle) : QMarginsF(handle->frameMargins());
     if (actual == d->frame)
         return;
-    const QPoint outerTopLeft = d->window.frameGeometry().topLeft();
     const QSize outer = d->window.size() + QSize(qRound(d->frame.left() + d->frame.right()),
                                                  qRound(d->frame.top() + d->frame.bottom()));
     d->frame = actual;
@@ -360,6 +361,6 @@ void TForm::correctFrameAfterMap()
     const QSize frame(qRound(actual.left() + actual.right()), qRound(actual.top() + actual.bottom()));
     d->window.setMinimumSize(QSize(limits.ptMinTrackSize.x, limits.ptMinTrackSize.y) - frame);
     d->window.setMaximumSize(QSize(limits.ptMaxTrackSize.x, limits.ptMaxTrackSize.y) - frame);
-    d->window.resize(outer - frame);
-    d->window.move(outerTopLeft);
+    const QPoint frameOffset(qRound(actual.left()), qRound(actual.top()));
+    d->window.setGeometry(QRect(d->placedAt + frameOffset, outer - frame));
 }
