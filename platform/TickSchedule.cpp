@@ -14,17 +14,24 @@ nanoseconds floorTo(nanoseconds t, nanoseconds step)
     return q * step;
 }
 
+// An interval below a millisecond is taken as one, as the timer itself does: a zero step
+// would divide by zero, and a negative one would run the boundaries backwards.
+nanoseconds stepOf(milliseconds interval)
+{
+    return interval < milliseconds(1) ? milliseconds(1) : interval;
+}
+
 }  // namespace
 
 TimePoint NextBoundary(TimePoint now, milliseconds interval)
 {
-    const nanoseconds step = interval;
+    const nanoseconds step = stepOf(interval);
     return TimePoint(floorTo(now.time_since_epoch(), step) + step);
 }
 
 TimePoint FirstTick(TimePoint now, milliseconds interval)
 {
-    const nanoseconds step = interval;
+    const nanoseconds step = stepOf(interval);
     const nanoseconds due = now.time_since_epoch() + step;
     return TimePoint(floorTo(due + step / 2, step));
 }
@@ -33,7 +40,7 @@ Wake OnWake(TimePoint now, TimePoint target, milliseconds interval)
 {
     if (now >= target)
         return {true, NextBoundary(now, interval)};
-    if (target - now <= nanoseconds(interval) / 4)
+    if (target - now <= stepOf(interval) / 4)
         return {false, target};
     return {true, NextBoundary(now, interval)};
 }

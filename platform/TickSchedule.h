@@ -12,6 +12,9 @@ using TimePoint = std::chrono::time_point<Clock, std::chrono::nanoseconds>;
 using std::chrono::milliseconds;
 using std::chrono::nanoseconds;
 
+// Boundaries are the whole multiples of the interval since the epoch; an interval below a
+// millisecond counts as one millisecond.
+
 // The first tick: the boundary nearest to one interval after the timer starts, so it comes
 // between half an interval and one and a half intervals after the start.
 TimePoint FirstTick(TimePoint now, milliseconds interval);
