@@ -2,15 +2,20 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 int MulDiv(int a, int b, int c)
 {
     if (c == 0)
         return -1;
+    // The product of two ints always fits in 64 bits; only the quotient can overflow an int.
     const std::int64_t product = static_cast<std::int64_t>(a) * b;
-    std::int64_t q = (std::llabs(product) + std::llabs(c) / 2) / std::llabs(c);
+    const std::int64_t divisor = std::llabs(static_cast<std::int64_t>(c));
+    std::int64_t q = (std::llabs(product) + divisor / 2) / divisor;
     if ((product < 0) != (c < 0))
         q = -q;
+    if (q < std::numeric_limits<int>::min() || q > std::numeric_limits<int>::max())
+        return -1;
     return static_cast<int>(q);
 }
 

@@ -6,7 +6,8 @@
 
 #include <functional>
 
-// a * b / c, rounded half away from zero, as the old platform computed it.
+// a * b / c, rounded half away from zero, as the old platform computed it: the product is
+// exact, and a zero divisor or a quotient that does not fit an int gives -1.
 int MulDiv(int a, int b, int c);
 
 struct ScaleRatio {
