@@ -23,8 +23,9 @@
 class TProfile {
 public:
     // The most a profile reads from a file; a longer file is taken up to the end of its last
-    // whole line within this many bytes.
-    static constexpr std::size_t MaxFileBytes = 1 << 20;
+    // whole line within this many bytes. A settings file takes a few hundred bytes, so this
+    // is far more than any needs, and small enough to read and parse in no time.
+    static constexpr std::size_t MaxFileBytes = 64 * 1024;
 
     static TProfile FromBytes(std::string_view bytes);
 
