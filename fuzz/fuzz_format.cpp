@@ -1,0 +1,53 @@
+// The date formatter with arbitrary patterns and settings. The input is split at NUL bytes
+// into the pattern, the short date pattern, the long time pattern, the date separator, the
+// time separator and the two time markers; the first two bytes move the date. Nothing may
+// crash or hang, and the text must be valid UTF-8.
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include <QString>
+
+#include "SysUtils.h"
+#include "TFormatSettings.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    int dayOffset = 0;
+    if (input.size() >= 2) {
+        dayOffset = (static_cast<unsigned char>(input[0]) << 8 | static_cast<unsigned char>(input[1])) - 32768;
+        input.remove_prefix(2);
+    }
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = input.find('\0', start);
+        parts.push_back(input.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+    }
+    parts.resize(7);
+
+    TFormatSettings settings = TFormatSettings::Defaults();
+    if (!parts[1].empty())
+        settings.ShortDateFormat = parts[1];
+    if (!parts[2].empty())
+        settings.LongTimeFormat = parts[2];
+    if (!parts[3].empty())
+        settings.DateSeparator = parts[3];
+    if (!parts[4].empty())
+        settings.TimeSeparator = parts[4];
+    if (!parts[5].empty())
+        settings.TimeAMString = parts[5];
+    if (!parts[6].empty())
+        settings.TimePMString = parts[6];
+    // Days around 1996-05-12 in either direction: eras, leap years and the years before 明治.
+    const TDateTime value = TDateTime::FromParts(1996, 5, 12 + dayOffset, 23, 59, 59, 999);
+    const String text = FormatDateTime(parts[0], value, settings);
+    const QString decoded = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    if (decoded.toUtf8() != QByteArray(text.data(), static_cast<qsizetype>(text.size())))
+        std::abort();  // the formatter let invalid UTF-8 out
+    return 0;
+}
