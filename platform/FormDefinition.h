@@ -7,7 +7,9 @@
 //     end
 //   end
 //
-// Values are integers, 'quoted strings' ('' is a quote inside), identifiers or [sets].
+// Values are integers (with an optional sign), names ("clWhite", dotted ones too), 'quoted
+// strings' ('' is a quote inside; any UTF-8 text) or [sets] of names. Blank lines, lines
+// starting with // and the blanks around each line are ignored.
 #pragma once
 
 #include <string_view>
@@ -17,7 +19,7 @@
 
 struct FormProperty {
     String Name;   // may be dotted: "Font.Height"
-    String Value;  // strings without their quotes, sets without their brackets
+    String Value;  // strings without their quotes, sets as their names joined by ", "
 };
 
 struct FormObject {
