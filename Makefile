@@ -2,6 +2,8 @@
 #   make run     build and start the program in pictures/, where its six pictures lie
 #   make test    build and run every test: unit, widget (offscreen) and end-to-end (Xvfb + openbox)
 #   make bench   print start-up, memory, CPU and tick-lag figures as ratios against references
+#   make install build, then install into $(DESTDIR)$(PREFIX) (default /usr/local)
+#   make deb     build a Debian package: $(BUILD)/porukari_<version>_<arch>.deb
 
 BUILD ?= build
 CMAKE_FLAGS ?=
@@ -36,3 +38,16 @@ bench: build
 
 clean:
 	rm -rf $(BUILD)
+
+# Installation: the program, its pictures, the desktop entry, icons, metadata and manual page.
+PREFIX ?= /usr/local
+DESTDIR ?=
+
+.PHONY: install deb
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The package is built apart in $(BUILD)/deb-build, for /usr and with Debian's hardening flags.
+deb: setup
+	packaging/make-deb $(BUILD)
