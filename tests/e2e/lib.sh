@@ -1,0 +1,538 @@
+# Shared helpers of the end-to-end tests, sourced by tests/e2e/test_*.sh.
+#
+# A test runs under tests/e2e/run-under-x (Xvfb + openbox + a private D-Bus with AT-SPI) and
+# gets PORUKARI (the binary), NOTIMER (a preload that refuses every timer) and SRC (the source
+# tree) from ctest. It starts the program with start_porukari, waits for its window with
+# wait_window, reads X properties and the accessibility tree, and reports each check as
+# "ok - ..." or "not ok - ...". A failing check keeps a screenshot of the whole screen in the
+# failure directory and makes the script exit 1 at the end; everything started is killed on exit.
+#
+# A check that fails because of a known fault in the program names a KNOWN_BUG_... variable that
+# says what is wrong; while the variable is set, its failure prints "not ok ... # TODO" and does
+# not fail the script. Clear the variable once the program is fixed.
+
+set -u
+
+E2E_NAME=$(basename "$0" .sh)
+PORUKARI=${PORUKARI:-$(cd "$(dirname "$0")/../.." && pwd)/build/porukari}
+NOTIMER=${NOTIMER:-}
+SRC=${SRC:-$(cd "$(dirname "$0")/../.." && pwd)}
+FAKETIME_LIB=${FAKETIME_LIB:-/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1}
+# Debian's Python has the AT-SPI bindings; a python3 earlier in PATH may not.
+PYTHON=${PYTHON:-/usr/bin/python3}
+
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/porukari-e2e.XXXXXX")
+# Screenshots and logs of failures stay after the run: under the directory ctest runs in (the
+# build tree) when it is writable, else under $TMPDIR.
+if [ -w "$PWD" ]; then
+    E2E_FAIL_DIR=${E2E_FAIL_DIR:-$PWD/e2e-failures/$E2E_NAME}
+else
+    E2E_FAIL_DIR=${E2E_FAIL_DIR:-${TMPDIR:-/tmp}/porukari-e2e-failures/$E2E_NAME}
+fi
+rm -rf "$E2E_FAIL_DIR"
+
+e2e_failed=0
+e2e_todo=0
+e2e_shots=0
+e2e_runs=0
+e2e_children=""
+PORUKARI_PID=""
+PORUKARI_LOG=""
+PORUKARI_RC=""
+
+# --- reporting -------------------------------------------------------------------------------
+
+# Prints the lines of $1 as a commented block under the last result line.
+e2e_detail() {
+    [ -n "$1" ] && printf '%s\n' "$1" | sed 's/^/#   /'
+    return 0
+}
+
+# Keeps a screenshot of the whole screen, named after the failing check.
+screenshot() {
+    mkdir -p "$E2E_FAIL_DIR"
+    e2e_shots=$((e2e_shots + 1))
+    local slug
+    slug=$(printf '%s' "$1" | tr -c 'A-Za-z0-9' '-' | tr -s '-' | cut -c1-50)
+    local file="$E2E_FAIL_DIR/$(printf '%02d' $e2e_shots)-$slug.png"
+    if import -window root "$file" 2>/dev/null; then
+        echo "#   screenshot: $file"
+    else
+        echo "#   (no screenshot could be taken)"
+    fi
+}
+
+ok() {
+    echo "ok - $1"
+}
+
+# not_ok DESCRIPTION [DETAIL]: a failed check. When the variable named by $known (set by the
+# caller as `known=KNOWN_BUG_X check ...`) is not empty, the failure is a known fault.
+not_ok() {
+    local why=""
+    if [ -n "${known:-}" ]; then why=${!known:-}; fi
+    if [ -n "$why" ]; then
+        echo "not ok - $1 # TODO $known: $why"
+        e2e_todo=$((e2e_todo + 1))
+    else
+        echo "not ok - $1"
+        e2e_failed=$((e2e_failed + 1))
+    fi
+    e2e_detail "${2:-}"
+    screenshot "$1"
+}
+
+# A check that passes while a known fault is recorded for it says so, so that the variable
+# gets cleared.
+e2e_pass() {
+    local why=""
+    if [ -n "${known:-}" ]; then why=${!known:-}; fi
+    if [ -n "$why" ]; then
+        ok "$1 # $known is set but this passes now: clear it"
+    else
+        ok "$1"
+    fi
+}
+
+# check DESCRIPTION COMMAND...: passes when the command succeeds; its output explains a failure.
+check() {
+    local desc=$1 out
+    shift
+    if out=$("$@" 2>&1); then e2e_pass "$desc"; else not_ok "$desc" "$out"; fi
+}
+
+# check_eq DESCRIPTION GOT WANT
+check_eq() {
+    if [ "$2" = "$3" ]; then e2e_pass "$1"; else not_ok "$1" "got:  '$2'
+want: '$3'"; fi
+}
+
+# check_match DESCRIPTION GOT EXTENDED-REGEX (the whole of GOT must match)
+check_match() {
+    if printf '%s' "$2" | grep -Eqx -- "$3"; then e2e_pass "$1"; else not_ok "$1" "got:  '$2'
+want: /$3/"; fi
+}
+
+# Ends the script: 0 when every check passed or failed only as a known fault.
+finish() {
+    if [ $e2e_failed -gt 0 ]; then
+        echo "# $E2E_NAME: $e2e_failed check(s) failed; screenshots and logs in $E2E_FAIL_DIR"
+        exit 1
+    fi
+    [ $e2e_todo -gt 0 ] && echo "# $E2E_NAME: $e2e_todo known fault(s) marked TODO"
+    exit 0
+}
+
+# Stops the test at once when something it needs is missing (not a check of the program).
+bail_out() {
+    echo "Bail out! $1"
+    e2e_failed=$((e2e_failed + 1))
+    screenshot "bail out $1"
+    exit 1
+}
+
+e2e_cleanup() {
+    local status=$?
+    for pid in $PORUKARI_PID $e2e_children; do
+        kill "$pid" 2>/dev/null && { kill -CONT "$pid" 2>/dev/null; }
+    done
+    wait 2>/dev/null
+    if [ $e2e_failed -gt 0 ] || [ $status -ne 0 ]; then
+        mkdir -p "$E2E_FAIL_DIR"
+        cp "$E2E_TMP"/*.log "$E2E_FAIL_DIR"/ 2>/dev/null
+    fi
+    rm -rf "$E2E_TMP"
+    exit $status
+}
+trap e2e_cleanup EXIT
+trap 'exit 130' INT TERM
+
+# --- the program -----------------------------------------------------------------------------
+
+# A private settings directory: $E2E_TMP/config/win.ini is the only profile the program sees.
+mkdir -p "$E2E_TMP/config" "$E2E_TMP/no-system-config" "$E2E_TMP/run" "$E2E_TMP/runtime"
+chmod 700 "$E2E_TMP/runtime"
+
+# write_win_ini LINE...: writes the profile with an [intl] section of these lines.
+write_win_ini() {
+    { printf '[intl]\r\n'; printf '%s\r\n' "$@"; } >"$E2E_TMP/config/win.ini"
+}
+
+remove_win_ini() {
+    rm -f "$E2E_TMP/config/win.ini"
+}
+
+# fake_time 'YYYY-MM-DD hh:mm:ss': sets FAKE_TIME_ENV, the environment that makes the program's
+# clock start at that local time and run on:  start_porukari "${FAKE_TIME_ENV[@]}"
+fake_time() {
+    FAKE_TIME_ENV=("LD_PRELOAD=$FAKETIME_LIB" "FAKETIME=@$1" "DONT_FAKE_MONOTONIC=1")
+}
+
+# start_porukari [VAR=value...]: starts the program in its own directory with its own settings;
+# sets PORUKARI_PID and PORUKARI_LOG. Only one program runs at a time.
+start_porukari() {
+    [ -x "$PORUKARI" ] || bail_out "no program at $PORUKARI"
+    e2e_runs=$((e2e_runs + 1))
+    PORUKARI_LOG="$E2E_TMP/porukari.$e2e_runs.log"
+    PORUKARI_RC=""
+    (
+        cd "$E2E_TMP/run" &&
+            exec env XDG_CONFIG_HOME="$E2E_TMP/config" XDG_CONFIG_DIRS="$E2E_TMP/no-system-config" \
+                XDG_RUNTIME_DIR="$E2E_TMP/runtime" "$@" "$PORUKARI"
+    ) >"$PORUKARI_LOG" 2>&1 &
+    PORUKARI_PID=$!
+}
+
+# True while the process runs (a zombie has ended: its exit code waits to be collected).
+alive() {
+    local state
+    state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 1
+    [ -n "$state" ] && [ "$state" != Z ]
+}
+
+# wait_exit [TIMEOUT]: waits for the program to end; sets PORUKARI_RC (empty if it did not end).
+wait_exit() {
+    local timeout=${1:-5} deadline
+    deadline=$(($(date +%s%N) + ${timeout%.*} * 1000000000))
+    while alive "$PORUKARI_PID"; do
+        [ "$(date +%s%N)" -gt $deadline ] && { PORUKARI_RC=""; return 1; }
+        sleep 0.02
+    done
+    wait "$PORUKARI_PID"
+    PORUKARI_RC=$?
+    PORUKARI_PID=""
+    return 0
+}
+
+# Ends the program if it still runs and collects it.
+stop_porukari() {
+    [ -n "$PORUKARI_PID" ] || return 0
+    kill -CONT "$PORUKARI_PID" 2>/dev/null
+    kill "$PORUKARI_PID" 2>/dev/null
+    wait_exit 5 || { kill -KILL "$PORUKARI_PID" 2>/dev/null; wait "$PORUKARI_PID" 2>/dev/null; PORUKARI_PID=""; }
+}
+
+# Starts a helper program (a window to stack against) that is killed on exit.
+start_helper() {
+    "$@" >"$E2E_TMP/helper.$$.log" 2>&1 &
+    e2e_children="$e2e_children $!"
+    HELPER_PID=$!
+}
+
+# --- windows ---------------------------------------------------------------------------------
+
+now_ms() {
+    echo $(($(date +%s%N) / 1000000))
+}
+
+# wait_window NAME [TIMEOUT] [PID]: prints the id of the mapped window whose WM_NAME is NAME
+# (of the process PID, the program by default) as soon as it shows; fails after TIMEOUT seconds.
+wait_window() {
+    local name=$1 timeout=${2:-10} pid=${3:-$PORUKARI_PID} deadline w
+    deadline=$(($(now_ms) + timeout * 1000))
+    while :; do
+        w=$(xdotool search --onlyvisible --pid "$pid" --name "^$name\$" 2>/dev/null | head -n1)
+        [ -n "$w" ] && { echo "$w"; return 0; }
+        [ "$(now_ms)" -gt $deadline ] && return 1
+        sleep 0.02
+    done
+}
+
+# The program's main window, or bail out: every later check needs it.
+main_window() {
+    local w
+    w=$(wait_window 'ポルカリ' "${1:-10}") || bail_out "the window ポルカリ did not show within ${1:-10} s"
+    echo "$w"
+}
+
+# prop WINDOW NAME: the value of one property as xprop prints it after "NAME = ", or nothing.
+prop() {
+    xprop -id "$1" -notype "$2" 2>/dev/null | sed -n "s/^$2 = //p; s/^$2: //p"
+}
+
+# map_state WINDOW: IsViewable, IsUnMapped or IsUnviewable.
+map_state() {
+    xwininfo -id "$1" 2>/dev/null | sed -n 's/^ *Map State: //p'
+}
+
+# client_geometry WINDOW: "x y width height" of the client area, in root coordinates.
+client_geometry() {
+    xwininfo -id "$1" 2>/dev/null | awk '
+        /Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4}
+        /^  Width:/ {w = $2} /^  Height:/ {h = $2}
+        END {print x, y, w, h}'
+}
+
+# frame_extents WINDOW: "left right top bottom" of the window manager's frame.
+frame_extents() {
+    local e
+    e=$(prop "$1" _NET_FRAME_EXTENTS | tr -d ',')
+    [ -n "$e" ] && echo "$e"
+}
+
+# outer_geometry WINDOW: "x y width height" of the window with its frame.
+outer_geometry() {
+    local x y w h l r t b
+    read -r x y w h <<<"$(client_geometry "$1")"
+    read -r l r t b <<<"$(frame_extents "$1")"
+    [ -n "$b" ] || { echo "no frame extents"; return 1; }
+    echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
+}
+
+# The windows that the program's process has mapped as popups (override-redirect, viewable),
+# as "id x y width height" lines.
+popup_windows() {
+    local w info
+    for w in $(xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x/ {print $1}'); do
+        info=$(xwininfo -id "$w" 2>/dev/null)
+        printf '%s' "$info" | grep -q 'Override Redirect State: yes' || continue
+        printf '%s' "$info" | grep -q 'Map State: IsViewable' || continue
+        [ "$(prop "$w" _NET_WM_PID)" = "$PORUKARI_PID" ] || continue
+        printf '%s\n' "$info" | awk -v id="$w" '
+            /Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4}
+            /^  Width:/ {w = $2} /^  Height:/ {h = $2}
+            END {print id, x, y, w, h}'
+    done
+}
+
+# poll TIMEOUT COMMAND...: runs the command every 20 ms until it succeeds or TIMEOUT seconds
+# pass; then prints what its last try said.
+poll() {
+    local timeout=$1 deadline out
+    shift
+    deadline=$(($(now_ms) + ${timeout%.*} * 1000))
+    until out=$("$@" 2>&1); do
+        [ "$(now_ms)" -gt $deadline ] && { printf '%s\n' "$out" "(still so after $timeout s)"; return 1; }
+        sleep 0.02
+    done
+}
+
+# client_shot WINDOW FILE: a picture of the client area as the screen shows it.
+client_shot() {
+    local x y w h
+    read -r x y w h <<<"$(client_geometry "$1")"
+    import -window root -crop "${w}x${h}+${x}+${y}" +repage "$2" 2>/dev/null
+}
+
+# white_fraction FILE GEOMETRY: the share (0..1) of pure white pixels in WxH+X+Y of FILE.
+white_fraction() {
+    convert "$1" -crop "$2" +repage -fill black +opaque white -colorspace gray -format '%[fx:mean]' info: 2>/dev/null
+}
+
+# pixels_not_white FILE GEOMETRY: the pixels of WxH+X+Y of FILE that are not pure white,
+# as "x,y: colour" lines (coordinates within FILE).
+pixels_not_white() {
+    local gx=${2#*+}
+    local ox=${gx%%+*} oy=${gx#*+}
+    convert "$1" -crop "$2" +repage txt:- 2>/dev/null |
+        awk -F'[,: ]+' -v ox="$ox" -v oy="$oy" 'NR > 1 && $0 !~ /#FFFFFF/ {
+            n++; if (n <= 10) { sub(/^[^#]*/, "", $0); print ($1 + ox) "," ($2 + oy) ": " $0 } }
+            END { if (n > 10) print "... and", n - 10, "more" }'
+}
+
+# --- the accessibility tree ------------------------------------------------------------------
+
+cat >"$E2E_TMP/atspi.py" <<'PYTHON'
+"""Reads porukari's accessibility tree over AT-SPI for the end-to-end tests.
+
+  atspi.py labels PID TIMEOUT          the date line and the clock line, one per line
+  atspi.py tree PID TIMEOUT            every node: depth, role, name, x y w h, showing
+  atspi.py first-tick PID TIMEOUT      "seen EPOCH LABEL1|LABEL2" at the first look, then
+                                       "tick EPOCH LABEL2" when the clock line first has text
+  atspi.py watch PID SECONDS [STOP_AFTER STOP_FOR]
+                                       "EPOCH TEXT" for each change of the clock line; with
+                                       STOP_AFTER, stops the process for STOP_FOR seconds
+                                       ("EPOCH STOP" / "EPOCH CONT")
+  atspi.py window-text TITLE TIMEOUT   the names of everything in the window titled TITLE
+  atspi.py menu PID TIMEOUT            the items of the program's open menu, top to bottom
+Labels are told apart by position: the date line lies above the clock line.
+"""
+import os
+import signal
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+
+def app_of(pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        try:
+            if app is not None and app.get_process_id() == pid:
+                return app
+        except Exception:
+            pass
+    return None
+
+
+def walk(node, depth=0):
+    yield depth, node
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            yield from walk(child, depth + 1)
+
+
+def extents(node):
+    try:
+        e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return e.x, e.y, e.width, e.height
+    except Exception:
+        return None
+
+
+def labels_of(app):
+    found = [n for _, n in walk(app) if n.getRoleName() == "label" and extents(n)]
+    return sorted(found, key=lambda n: extents(n)[1])
+
+
+def wait_for(what, timeout, interval=0.01):
+    deadline = time.time() + timeout
+    while True:
+        try:
+            value = what()
+        except Exception:
+            value = None
+        if value:
+            return value
+        if time.time() > deadline:
+            return None
+        time.sleep(interval)
+
+
+def main_labels(pid, timeout):
+    def two_labels():
+        app = app_of(pid)
+        labels = labels_of(app) if app else []
+        return labels if len(labels) == 2 else None
+
+    labels = wait_for(two_labels, timeout)
+    if not labels:
+        sys.exit("atspi: no program with two labels (pid %d) within %.1f s" % (pid, timeout))
+    return labels
+
+
+def cmd_labels(pid, timeout):
+    for label in main_labels(pid, timeout):
+        print(label.name)
+
+
+def cmd_tree(pid, timeout):
+    app = wait_for(lambda: app_of(pid), timeout)
+    if not app:
+        sys.exit("atspi: program %d not on the bus within %.1f s" % (pid, timeout))
+    for depth, node in walk(app):
+        e = extents(node) or ("-", "-", "-", "-")
+        showing = node.getState().contains(pyatspi.STATE_SHOWING)
+        print("%d\t%s\t%s\t%s %s %s %s\t%s" % (depth, node.getRoleName(), node.name.replace("\n", "\\n"),
+                                             *e, "showing" if showing else "hidden"))
+
+
+def cmd_first_tick(pid, timeout):
+    labels = main_labels(pid, timeout)
+    print("seen %.3f %s|%s" % (time.time(), labels[0].name, labels[1].name), flush=True)
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        text = labels[1].name
+        if text:
+            print("tick %.3f %s" % (time.time(), text))
+            return
+        time.sleep(0.005)
+    sys.exit("atspi: the clock line stayed empty for %.1f s" % timeout)
+
+
+def cmd_watch(pid, seconds, stop_after=None, stop_for=None):
+    clock = main_labels(pid, 10)[1]
+    start = time.time()
+    print("%.3f %s" % (start, clock.name), flush=True)
+
+    def changed(event):
+        if event.source == clock:
+            print("%.3f %s" % (time.time(), event.any_data), flush=True)
+
+    pyatspi.Registry.registerEventListener(changed, "object:property-change:accessible-name")
+    if stop_after is not None:
+        def stop():
+            os.kill(pid, signal.SIGSTOP)
+            print("%.3f STOP" % time.time(), flush=True)
+            GLib.timeout_add(int(stop_for * 1000), cont)
+            return False
+
+        def cont():
+            print("%.3f CONT" % time.time(), flush=True)
+            os.kill(pid, signal.SIGCONT)
+            return False
+
+        GLib.timeout_add(int(stop_after * 1000), stop)
+    GLib.timeout_add(int(seconds * 1000), lambda: pyatspi.Registry.stop())
+    pyatspi.Registry.start()
+
+
+def cmd_window_text(title, timeout):
+    def window():
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            for _, node in walk(app) if app else ():
+                if node.name == title and node.getRoleName() in ("alert", "dialog", "frame", "window"):
+                    return node
+        return None
+
+    node = wait_for(window, timeout, 0.05)
+    if not node:
+        sys.exit("atspi: no window titled %s within %.1f s" % (title, timeout))
+    for _, n in walk(node):
+        if n.name:
+            print("%s\t%s" % (n.getRoleName(), n.name.replace("\n", "\\n")))
+
+
+def cmd_menu(pid, timeout):
+    def items():
+        app = app_of(pid)
+        for _, node in walk(app) if app else ():
+            if node.getRoleName() in ("popup menu", "menu") and node.getState().contains(pyatspi.STATE_SHOWING):
+                found = [c.name for _, c in walk(node) if c.getRoleName() == "menu item"]
+                if found:
+                    return found
+        return None
+
+    found = wait_for(items, timeout, 0.05)
+    if not found:
+        sys.exit("atspi: no open menu with items within %.1f s" % timeout)
+    print("\n".join(found))
+
+
+if __name__ == "__main__":
+    cmd, args = sys.argv[1], sys.argv[2:]
+    if cmd == "labels":
+        cmd_labels(int(args[0]), float(args[1]))
+    elif cmd == "tree":
+        cmd_tree(int(args[0]), float(args[1]))
+    elif cmd == "first-tick":
+        cmd_first_tick(int(args[0]), float(args[1]))
+    elif cmd == "watch":
+        extra = [float(a) for a in args[2:4]]
+        cmd_watch(int(args[0]), float(args[1]), *extra)
+    elif cmd == "window-text":
+        cmd_window_text(args[0], float(args[1]))
+    elif cmd == "menu":
+        cmd_menu(int(args[0]), float(args[1]))
+    else:
+        sys.exit("atspi: unknown command " + cmd)
+PYTHON
+
+# atspi COMMAND ARGS...: see the commands at the top of atspi.py above.
+atspi() {
+    "$PYTHON" "$E2E_TMP/atspi.py" "$@"
+}
+
+# label_texts [TIMEOUT]: sets LABEL1 (date line) and LABEL2 (clock line) from the running program.
+label_texts() {
+    local out
+    out=$(atspi labels "$PORUKARI_PID" "${1:-5}") || return 1
+    LABEL1=$(printf '%s\n' "$out" | sed -n 1p)
+    LABEL2=$(printf '%s\n' "$out" | sed -n 2p)
+}

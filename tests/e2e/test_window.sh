@@ -1,0 +1,147 @@
+#!/bin/bash
+# The main window as the window manager sees it: its fixed outer size, its place at the first
+# show, its names, class and icon, staying on top, refusing to grow, minimising and restoring,
+# and closing through the window manager. One program start serves every check.
+. "$(dirname "$0")/lib.sh"
+
+# On the 1st of a month the greeting of the day is the application title, which the window
+# manager shows as the icon name.
+DAY='2025-03-01 10:20:30'
+EXPECTED_TITLE='今月もガンバロ♪'
+
+KNOWN_BUG_CENTRED="the first show puts the client area's corner, not the frame's, at the centred position"
+KNOWN_BUG_WM_CLASS="the class part of WM_CLASS is the lower-case application name"
+
+OUTER_W=376
+OUTER_H=155
+SCREEN_W=1280
+SCREEN_H=1024
+
+fake_time "$DAY"
+start_porukari "${FAKE_TIME_ENV[@]}"
+W=$(main_window)
+poll 2 frame_extents "$W" >/dev/null || bail_out "openbox gave the window no frame extents"
+
+# outer size: read right at the first map, before anything could have corrected it
+read -r _ _ w h <<<"$(outer_geometry "$W")"
+check_eq "outer size with the frame is 376 x 155 at the first map" "${w}x$h" "${OUTER_W}x$OUTER_H"
+
+# size_stays SECONDS: the outer size is 376 x 155 at every look for that long (a change made by
+# the window manager or the program would show within it).
+size_stays() {
+    local deadline=$(($(now_ms) + $1 * 1000)) g
+    while [ "$(now_ms)" -lt $deadline ]; do
+        g=$(outer_geometry "$W")
+        read -r _ _ w h <<<"$g"
+        [ "${w}x$h" = "${OUTER_W}x$OUTER_H" ] || { echo "outer geometry became $g"; return 1; }
+        sleep 0.05
+    done
+}
+
+hints=$(xprop -id "$W" WM_NORMAL_HINTS)
+min=$(printf '%s\n' "$hints" | sed -n 's/.*program specified minimum size: //p')
+max=$(printf '%s\n' "$hints" | sed -n 's/.*program specified maximum size: //p')
+read -r _ _ cw ch <<<"$(client_geometry "$W")"
+check_eq "size hints: minimum = maximum = the client size" "$min|$max" "$cw by $ch|$cw by $ch"
+
+read -r x y _ _ <<<"$(outer_geometry "$W")"
+known=KNOWN_BUG_CENTRED check_eq "the frame is centred on the screen at the first show" "$x,$y" \
+    "$(((SCREEN_W - OUTER_W) / 2)),$(((SCREEN_H - OUTER_H) / 2))"
+
+check_match "stays on top (_NET_WM_STATE_ABOVE)" "$(prop "$W" _NET_WM_STATE)" '.*_NET_WM_STATE_ABOVE.*'
+known=KNOWN_BUG_WM_CLASS check_eq "WM_CLASS is porukari, Porukari" "$(prop "$W" WM_CLASS)" '"porukari", "Porukari"'
+
+# names: the caption is the window's own, the icon name is the application title
+names() {
+    printf '%s|%s|%s|%s' "$(prop "$W" WM_NAME)" "$(prop "$W" _NET_WM_NAME)" \
+        "$(prop "$W" WM_ICON_NAME)" "$(prop "$W" _NET_WM_ICON_NAME)"
+}
+want_names="\"ポルカリ\"|\"ポルカリ\"|\"$EXPECTED_TITLE\"|\"$EXPECTED_TITLE\""
+check_eq "caption ポルカリ, icon name the greeting of the 1st" "$(names)" "$want_names"
+
+# _NET_WM_ICON holds one or more images as width, height, pixels...; one must be 32 x 32.
+icon_sizes() {
+    xprop -id "$W" -notype -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/^[^=]*= *//' | tr -d ' ' | tr ',' '\n' |
+        awk 'BEGIN {at = 1} NR == at {w = $1} NR == at + 1 {h = $1; printf "%dx%d ", w, h; at = at + 2 + w * h}
+             END {print "(" NR " numbers)"}'
+}
+sizes=$(icon_sizes)
+check_match "_NET_WM_ICON holds a 32 x 32 image" "$sizes" '(.* )?32x32 .*'
+
+# Another window activated (and so raised) later stays below.
+start_helper xmessage -geometry 400x200+500+450 'raised later'
+poll 10 xdotool search --onlyvisible --class '^Xmessage$' >/dev/null || bail_out "xmessage did not show"
+other=$(xdotool search --onlyvisible --class '^Xmessage$' | head -n1)
+wmctrl -i -a "$other"
+other_is_active() { xprop -root _NET_ACTIVE_WINDOW | grep -qi "$(printf '0x%x' "$other")\$"; }
+poll 3 other_is_active >/dev/null || bail_out "the window manager did not activate xmessage"
+
+# The window manager's frame around a client: the child of the root that holds it.
+frame_of() {
+    local w=$1 parent
+    while :; do
+        parent=$(xwininfo -children -id "$w" | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+        [ -n "$parent" ] || return 1
+        if xwininfo -children -id "$parent" | grep -q 'Parent window id: 0x0 '; then
+            printf '0x%x\n' "$w"
+            return 0
+        fi
+        w=$parent
+    done
+}
+# line_of ID LIST: the line number of a window id in a list of ids.
+line_of() {
+    printf '%s\n' "$2" | grep -nix "$(printf '0x%x' "$1")" | cut -d: -f1
+}
+above_the_other() {
+    local stacking frames ours theirs
+    stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //' | tr ',' '\n' | tr -d ' ')
+    ours=$(line_of "$W" "$stacking")
+    theirs=$(line_of "$other" "$stacking")
+    # bottom to top
+    [ -n "$ours" ] && [ -n "$theirs" ] && [ "$ours" -gt "$theirs" ] ||
+        { echo "_NET_CLIENT_LIST_STACKING (bottom to top): $(echo $stacking)"; return 1; }
+    # The frames on the root must agree; xwininfo lists them top to bottom.
+    frames=$(xwininfo -root -children | awk '$1 ~ /^0x/ {print $1}')
+    ours=$(line_of "$(frame_of "$W")" "$frames")
+    theirs=$(line_of "$(frame_of "$other")" "$frames")
+    [ -n "$ours" ] && [ -n "$theirs" ] && [ "$ours" -lt "$theirs" ] ||
+        { echo "the frames on the root, top to bottom: $(echo $frames)"; return 1; }
+}
+check "stays above a window activated after it" above_the_other
+kill "$HELPER_PID" 2>/dev/null
+
+# Neither a border drag nor a resize request nor maximising changes the size.
+read -r x y w h <<<"$(outer_geometry "$W")"
+xdotool mousemove $((x + w - 1)) $((y + h - 1)) mousedown 1 mousemove $((x + w + 150)) $((y + h + 120)) \
+    mousemove $((x + w + 200)) $((y + h + 200)) mouseup 1
+check "a border drag leaves 376 x 155" size_stays 1
+wmctrl -i -r "$W" -e 0,-1,-1,600,400
+check "a resize request leaves 376 x 155" size_stays 1
+wmctrl -i -r "$W" -b add,maximized_vert,maximized_horz
+check "maximising leaves 376 x 155" size_stays 1
+wmctrl -i -r "$W" -b remove,maximized_vert,maximized_horz
+
+# Minimise and restore: the window goes, its icon carries the title, and it comes back where it was.
+read -r x y _ _ <<<"$(outer_geometry "$W")"
+before="$x $y"
+hidden() {
+    [ "$(map_state "$W")" != IsViewable ] || prop "$W" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN
+}
+xdotool windowminimize "$W"
+check "minimising hides the window" poll 3 hidden
+check_eq "the minimised window's icon name is the title" "$(prop "$W" WM_ICON_NAME)" "\"$EXPECTED_TITLE\""
+wmctrl -i -a "$W"
+shown() { [ "$(map_state "$W")" = IsViewable ] && ! prop "$W" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
+check "restoring shows it again" poll 3 shown
+# openbox animates the restore from the icon's place: wait for the window to settle.
+at_before() { read -r x y _ _ <<<"$(outer_geometry "$W")"; [ "$x $y" = "$before" ] || { echo "at $x $y, was at $before"; return 1; }; }
+check "restored at the same place" poll 2 at_before
+
+check_eq "caption and icon name are unchanged after all that" "$(names)" "$want_names"
+
+wmctrl -i -c "$W"
+wait_exit 5
+check_eq "closing through the window manager exits with code 0" "$PORUKARI_RC" 0
+
+finish
