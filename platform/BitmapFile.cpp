@@ -4,7 +4,6 @@ namespace BitmapFile {
 
 namespace {
 
-constexpr std::size_t FileHeaderBytes = 14;
 constexpr std::size_t InfoSizeOffset = 14;  // where the information header, and its size, begins
 
 std::uint16_t U16(std::string_view b, std::size_t at)
@@ -166,6 +165,28 @@ CheckResult CheckBitmap(std::string_view b)
     if (tableEnd > b.size())
         return refuse(Defect::TruncatedHeader);
 
+    if (h.compression == CompressionBitFields) {
+        h.redMask = U32(b, FileHeaderBytes + h.headerSize);
+        h.greenMask = U32(b, FileHeaderBytes + h.headerSize + 4);
+        h.blueMask = U32(b, FileHeaderBytes + h.headerSize + 8);
+        // A mask of 0 leaves its colour out; one with a gap or one that shares bits with
+        // another describes no colour at all.
+        for (std::uint32_t mask : {h.redMask, h.greenMask, h.blueMask}) {
+            if (mask != 0 && ReadMask(mask).bits == 0)
+                return refuse(Defect::BadMasks);
+        }
+        if ((h.redMask & h.greenMask) != 0 || (h.redMask & h.blueMask) != 0 || (h.greenMask & h.blueMask) != 0)
+            return refuse(Defect::BadMasks);
+    } else if (h.bitCount == 16) {
+        h.redMask = 0x7C00;
+        h.greenMask = 0x03E0;
+        h.blueMask = 0x001F;
+    } else if (h.bitCount > 16) {
+        h.redMask = 0xFF0000;
+        h.greenMask = 0x00FF00;
+        h.blueMask = 0x0000FF;
+    }
+
     // The decoder ignores an offset into the headers (it reads on from where the palette ends)
     // and follows one past the end (reading nothing); both mean the file is not what it says.
     if (h.dataOffset < tableEnd || h.dataOffset > b.size())
@@ -180,6 +201,24 @@ CheckResult CheckBitmap(std::string_view b)
             return refuse(Defect::TruncatedPixels);
     }
     return r;
+}
+
+ChannelMask ReadMask(std::uint32_t mask)
+{
+    if (mask == 0)
+        return {};
+    ChannelMask m;
+    while ((mask & 1) == 0) {
+        mask >>= 1;
+        ++m.shift;
+    }
+    while ((mask & 1) != 0) {
+        mask >>= 1;
+        ++m.bits;
+    }
+    if (mask != 0)
+        return {};  // a gap, then more bits
+    return m;
 }
 
 std::string_view DefectName(Defect defect)
@@ -197,6 +236,7 @@ std::string_view DefectName(Defect defect)
     case Defect::BadDimensions: return "zero or negative dimensions";
     case Defect::TooLarge: return "picture too large";
     case Defect::BadPalette: return "more than 256 palette entries";
+    case Defect::BadMasks: return "bit field masks with gaps or shared bits";
     case Defect::BadDataOffset: return "pixel data offset outside the file";
     case Defect::TruncatedPixels: return "pixel data cut short";
     case Defect::BrokenRle: return "broken run-length stream";

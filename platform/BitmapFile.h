@@ -20,6 +20,9 @@ inline constexpr std::int64_t MaxSide = 16384;
 // The largest decoded picture, counted at 4 bytes per pixel whatever the file's depth.
 inline constexpr std::int64_t MaxPixelBytes = 64 * 1024 * 1024;
 
+// The file header's size; the information header follows it.
+inline constexpr std::size_t FileHeaderBytes = 14;
+
 // Values of the information header's compression field.
 inline constexpr std::uint32_t CompressionNone = 0;
 inline constexpr std::uint32_t CompressionRle8 = 1;
@@ -40,6 +43,7 @@ enum class Defect {
     BadDimensions,        // width or height zero or negative width
     TooLarge,             // a side over MaxSide, or more than MaxPixelBytes decoded
     BadPalette,           // more than 256 palette entries
+    BadMasks,             // a bit field mask with a gap in it, or two masks sharing a bit
     BadDataOffset,        // pixel data said to start inside the headers or past the end
     TruncatedPixels,      // uncompressed pixel data shorter than the rows need
     BrokenRle,            // a run-length stream that runs out, overruns a row or leaves the picture
@@ -55,6 +59,11 @@ struct Header {
     std::uint16_t bitCount = 0;
     std::uint32_t compression = CompressionNone;  // always CompressionNone for a 12-byte header
     std::uint32_t colours = 0;       // palette entries (0 above 8 bits per pixel)
+    // Where red, green and blue lie in a pixel of 16 bits or more: the file's bit masks, or
+    // the fixed 5-5-5 and 8-8-8 layouts without them. All 0 for palette pictures.
+    std::uint32_t redMask = 0;
+    std::uint32_t greenMask = 0;
+    std::uint32_t blueMask = 0;
 };
 
 struct CheckResult {
@@ -67,6 +76,22 @@ struct CheckResult {
 // empty picture before calling this (it reports TooShort). Runs in time linear in the size and
 // allocates nothing.
 CheckResult CheckBitmap(std::string_view bytes);
+
+// A colour channel's mask: the lowest bit it covers and how many bits, when they are one
+// unbroken run (a mask of 0 or one with gaps has bits 0).
+struct ChannelMask {
+    int shift = 0;
+    int bits = 0;
+};
+ChannelMask ReadMask(std::uint32_t mask);
+
+// The 8-bit value of a channel stored in `bits` bits (1 to 8): 0 stays 0 and the largest
+// stored value becomes 255, so white stays white whatever the depth.
+inline std::uint8_t ExpandChannel(std::uint32_t value, int bits)
+{
+    const std::uint32_t top = (1u << bits) - 1;
+    return static_cast<std::uint8_t>((value * 255 + top / 2) / top);
+}
 
 // A short English description of a defect, for diagnostics and test output.
 std::string_view DefectName(Defect defect);

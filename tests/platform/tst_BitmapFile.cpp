@@ -91,6 +91,14 @@ private slots:
             << bmp::file(bmp::header40(1, 1, 32, bmp::BITFIELDS), bmp::masks(0xFF0000, 0xFF00, 0xFF),
                          bmp::u32(0x00123456))
             << 1 << 1 << false;
+        QTest::newRow("16 bpp, bit fields with a zero mask")
+            << bmp::file(bmp::header40(1, 1, 16, bmp::BITFIELDS), bmp::masks(0xF800, 0x07E0, 0),
+                         bmp::row(bmp::u16(0xF800)))
+            << 1 << 1 << false;
+        QTest::newRow("32 bpp, bit fields 10-10-10")
+            << bmp::file(bmp::header40(1, 1, 32, bmp::BITFIELDS), bmp::masks(0x3FF00000, 0x000FFC00, 0x000003FF),
+                         bmp::u32(0))
+            << 1 << 1 << false;
         QTest::newRow("12-byte header, 24 bpp")
             << bmp::file(bmp::header12(2, 2, 24), "", Pixels2x2x24) << 2 << 2 << false;
         QTest::newRow("12-byte header, 8 bpp with 3-byte palette entries")
@@ -227,6 +235,15 @@ private slots:
             << bmp::file(bmp::header40(1, 1, 8, bmp::RGB, 0xFFFFFFFF), Greys(256), bmp::row({0}))
             << Defect::BadPalette;
 
+        auto masks32 = [](std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
+            return bmp::file(bmp::header40(1, 1, 32, bmp::BITFIELDS), bmp::masks(red, green, blue), bmp::u32(0));
+        };
+        QTest::newRow("red mask with a gap") << masks32(0x00FF0F00, 0, 0x0000FF) << Defect::BadMasks;
+        QTest::newRow("green mask of two bits apart") << masks32(0xFF0000, 0x000101, 0) << Defect::BadMasks;
+        QTest::newRow("red and green masks sharing a bit") << masks32(0xFF8000, 0x00FF00, 0x0000FF) << Defect::BadMasks;
+        QTest::newRow("green and blue masks the same") << masks32(0xFF0000, 0x0000FF, 0x0000FF) << Defect::BadMasks;
+        QTest::newRow("red mask of all ones") << masks32(0xFFFFFFFF, 0x00FF00, 0x0000FF) << Defect::BadMasks;
+
         QTest::newRow("pixel data offset 0") << WithU32(good, 10, 0) << Defect::BadDataOffset;
         QTest::newRow("pixel data offset inside the info header") << WithU32(good, 10, 40) << Defect::BadDataOffset;
         QTest::newRow("pixel data offset inside the palette")
@@ -283,6 +300,57 @@ private slots:
         QFETCH(std::string, file);
         QFETCH(Defect, defect);
         QCOMPARE(NameOf(BitmapFile::CheckBitmap(file).defect), NameOf(defect));
+    }
+
+    void readsMasks_data()
+    {
+        QTest::addColumn<std::uint32_t>("mask");
+        QTest::addColumn<int>("shift");
+        QTest::addColumn<int>("bits");
+
+        QTest::newRow("red of 5-5-5") << 0x7C00u << 10 << 5;
+        QTest::newRow("green of 5-6-5") << 0x07E0u << 5 << 6;
+        QTest::newRow("lowest bit") << 0x1u << 0 << 1;
+        QTest::newRow("highest bit") << 0x80000000u << 31 << 1;
+        QTest::newRow("top byte") << 0xFF000000u << 24 << 8;
+        QTest::newRow("all 32 bits") << 0xFFFFFFFFu << 0 << 32;
+        QTest::newRow("no bits") << 0x0u << 0 << 0;
+        QTest::newRow("a gap") << 0x0505u << 0 << 0;
+    }
+
+    void readsMasks()
+    {
+        QFETCH(std::uint32_t, mask);
+        QFETCH(int, shift);
+        QFETCH(int, bits);
+        const BitmapFile::ChannelMask m = BitmapFile::ReadMask(mask);
+        QCOMPARE(m.bits, bits);
+        if (bits > 0)
+            QCOMPARE(m.shift, shift);
+    }
+
+    void expandsChannel_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<int>("expanded");
+
+        QTest::newRow("5 bits: 0 stays 0") << 0 << 5 << 0;
+        QTest::newRow("5 bits: 31 is full") << 31 << 5 << 255;
+        QTest::newRow("5 bits: 16 just over half") << 16 << 5 << 132;
+        QTest::newRow("6 bits: 63 is full") << 63 << 6 << 255;
+        QTest::newRow("6 bits: 1 rounds to 4") << 1 << 6 << 4;
+        QTest::newRow("4 bits: 8") << 8 << 4 << 136;
+        QTest::newRow("1 bit: set is full") << 1 << 1 << 255;
+        QTest::newRow("8 bits unchanged") << 128 << 8 << 128;
+    }
+
+    void expandsChannel()
+    {
+        QFETCH(int, value);
+        QFETCH(int, bits);
+        QFETCH(int, expanded);
+        QCOMPARE(int(BitmapFile::ExpandChannel(static_cast<std::uint32_t>(value), bits)), expanded);
     }
 
     // A file that holds exactly what its headers promise is refused when cut anywhere: every
