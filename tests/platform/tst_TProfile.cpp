@@ -307,8 +307,12 @@ private slots:
 
         TempDir dir;
         QVERIFY(dir.IsValid());
-        const QString oldDir = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(dir.Path()));  // so that relative names would find something
+        // Relative names are tried from the test's directory, so that they would find something.
+        struct ScopedCurrentDir {
+            QString old = QDir::currentPath();
+            ~ScopedCurrentDir() { QDir::setCurrent(old); }
+        } currentDir;
+        QVERIFY(QDir::setCurrent(dir.Path()));
         const auto at = [&](QString s) { return s.replace("@", dir.Path()); };
         for (const QString& place : places) {
             const QString kind = place.section(':', 0, 0);
@@ -335,7 +339,6 @@ private slots:
 
         const auto path = TProfile::RegionalSettingsPath();
         const TProfile profile = TProfile::LoadRegionalSettings();
-        QDir::setCurrent(oldDir);
         QCOMPARE(path ? QString::fromStdString(path->string()) : QString(), found.isEmpty() ? QString() : at(found) + "/win.ini");
         QCOMPARE(Intl(profile, "sTime"), sTime);
     }
