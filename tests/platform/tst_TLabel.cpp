@@ -1,0 +1,270 @@
+// The label on a shown form: it sizes itself to its text from a fixed left and top, measures
+// an empty text as one blank, does nothing at all for the text it already shows, repaints for
+// a new font colour, and paints its own white background.
+#include <QApplication>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPointer>
+#include <QTest>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+#include "TApplication.h"
+#include "TForm.h"
+#include "TLabel.h"
+#include "TestSupport.h"
+
+Q_DECLARE_METATYPE(TColor)
+
+namespace {
+
+// Counts the paint events one widget receives.
+class PaintCounter final : public QObject {
+public:
+    explicit PaintCounter(QWidget* w) : widget_(w) { w->installEventFilter(this); }
+    ~PaintCounter() override
+    {
+        if (widget_)
+            widget_->removeEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> widget_;
+};
+
+// The two label fonts of the main window: the date line and the bold clock line.
+void SetLineFont(TLabel* label, int height, bool bold)
+{
+    label->Font()->SetName("ＭＳ Ｐゴシック");
+    label->Font()->SetHeight(height);
+    label->Font()->SetBold(bold);
+    label->Font()->SetColor(clBlack);
+}
+
+// The label drawn on its own into a picture first filled with green: whatever the label does
+// not paint stays green.
+QImage Rendered(QWidget* w)
+{
+    QImage image(w->size(), QImage::Format_RGB32);
+    image.fill(Qt::green);
+    w->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    return image;
+}
+
+int CountPixels(const QImage& image, const std::function<bool(QColor)>& matches)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += matches(image.pixelColor(x, y)) ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+class tst_TLabel : public QObject {
+    Q_OBJECT
+
+    TempDir config_;
+    std::unique_ptr<TForm> form_;
+    TLabel* label_ = nullptr;
+    TLabel* sentinel_ = nullptr;  // far from the label: its repaint shows the window has caught up
+
+    // Waits until every repaint that is due has been painted: the window paints all that is
+    // waiting at once, so once the sentinel has painted, nothing for the label is pending.
+    void settle()
+    {
+        PaintCounter sentinelPaints(sentinel_->Widget());
+        sentinel_->Widget()->update();
+        QTRY_VERIFY(sentinelPaints.count > 0);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // Fonts as the program has them; regional settings from an empty directory.
+        ScopedEnv home("XDG_CONFIG_HOME", config_.Path());
+        ScopedEnv dirs("XDG_CONFIG_DIRS", config_.Path());
+        Application->Initialize(0, nullptr);
+    }
+
+    void init()
+    {
+        form_ = std::make_unique<TForm>(nullptr);
+        form_->SetProperty("Width", "600");
+        form_->SetProperty("Height", "300");
+        label_ = new TLabel(form_.get());
+        label_->SetBounds(144, 12, 0, 0);
+        sentinel_ = new TLabel(form_.get());
+        sentinel_->SetBounds(10, 250, 0, 0);
+        sentinel_->SetCaption("x");
+        form_->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_->WindowWidget()));
+    }
+
+    void cleanup()
+    {
+        form_.reset();
+        label_ = sentinel_ = nullptr;
+    }
+
+    void sizesToText_data()
+    {
+        QTest::addColumn<int>("fontHeight");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("widthChange");  // the sign of after's width less before's
+
+        QTest::newRow("clock widens at ten o'clock") << 64 << true << "9:59:59 am" << "10:00:00 am" << 1;
+        QTest::newRow("clock narrows at one o'clock") << 64 << true << "12:59:59 pm" << "1:00:00 pm" << -1;
+        QTest::newRow("date line grows to the right") << 48 << false << "05/12 (日)" << "05/12 (日) !" << 1;
+        QTest::newRow("date line shrinks") << 48 << false << "平成 08年" << "  日曜日" << -1;
+        QTest::newRow("empty date line is one blank wide") << 48 << false << "" << " " << 0;
+        QTest::newRow("empty clock line is one blank wide") << 64 << true << "" << " " << 0;
+        QTest::newRow("emptied clock line is narrower") << 64 << true << "12:00:00 am" << "" << -1;
+    }
+
+    void sizesToText()
+    {
+        QFETCH(int, fontHeight);
+        QFETCH(bool, bold);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(int, widthChange);
+
+        SetLineFont(label_, fontHeight, bold);
+        label_->SetCaption(before.toStdString());
+        const int widthBefore = label_->Width();
+        const int height = label_->Height();
+        label_->SetCaption(after.toStdString());
+
+        QCOMPARE(QPoint(label_->Left(), label_->Top()), QPoint(144, 12));
+        QCOMPARE(label_->Height(), height);
+        QVERIFY(label_->Width() > 0);
+        QCOMPARE(label_->Width() > widthBefore, widthChange > 0);
+        QCOMPARE(label_->Width() < widthBefore, widthChange < 0);
+        // As wide and as high as the text in the font the label draws with.
+        const QFontMetrics metrics(label_->Widget()->font());
+        QCOMPARE(label_->Width(), metrics.horizontalAdvance(after.isEmpty() ? QString(" ") : after));
+        QCOMPARE(label_->Height(), metrics.height());
+        QVERIFY(label_->Height() >= fontHeight);
+    }
+
+    void sameTextDoesNothing_data()
+    {
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("a clock text") << "3:30:01 pm";
+        QTest::newRow("Japanese text") << "05/12 (日)";
+        QTest::newRow("empty, as a new label is") << "";
+    }
+
+    void sameTextDoesNothing()
+    {
+        QFETCH(QString, text);
+
+        SetLineFont(label_, 64, true);
+        label_->SetCaption(text.toStdString());
+        settle();
+        // Bounds the label would never give itself: a new measure would undo them.
+        label_->SetBounds(144, 12, 500, 10);
+        settle();
+
+        PaintCounter paints(label_->Widget());
+        label_->SetCaption(text.toStdString());
+        settle();
+        QCOMPARE(paints.count, 0);
+        QCOMPARE(QRect(label_->Left(), label_->Top(), label_->Width(), label_->Height()), QRect(144, 12, 500, 10));
+
+        // A different text does both.
+        label_->SetCaption((text + "0").toStdString());
+        QTRY_VERIFY(paints.count > 0);
+        QVERIFY(label_->Width() != 500);
+        QVERIFY(label_->Height() != 10);
+    }
+
+    void colourChange_data()
+    {
+        QTest::addColumn<TColor>("from");
+        QTest::addColumn<TColor>("to");
+        QTest::addColumn<bool>("repaints");
+
+        QTest::newRow("black to red repaints") << clBlack << clRed << true;
+        QTest::newRow("red to black repaints") << clRed << clBlack << true;
+        QTest::newRow("red again does nothing") << clRed << clRed << false;
+        QTest::newRow("black again does nothing") << clBlack << clBlack << false;
+    }
+
+    void colourChange()
+    {
+        QFETCH(TColor, from);
+        QFETCH(TColor, to);
+        QFETCH(bool, repaints);
+
+        SetLineFont(label_, 48, false);
+        label_->Font()->SetColor(from);
+        label_->SetCaption("05/12 (日)");
+        settle();
+        const QRect bounds(label_->Left(), label_->Top(), label_->Width(), label_->Height());
+
+        PaintCounter paints(label_->Widget());
+        label_->Font()->SetColor(to);
+        if (repaints)
+            QTRY_VERIFY(paints.count > 0);
+        settle();
+        if (!repaints)
+            QCOMPARE(paints.count, 0);
+        QCOMPARE(QRect(label_->Left(), label_->Top(), label_->Width(), label_->Height()), bounds);
+
+        // The text shows in the new colour, and only in it.
+        const QImage image = Rendered(label_->Widget());
+        const auto reddish = [](QColor c) { return c.red() > 160 && c.green() < 100 && c.blue() < 100; };
+        const auto dark = [](QColor c) { return c.red() < 80 && c.green() < 80 && c.blue() < 80; };
+        QCOMPARE(CountPixels(image, reddish) > 0, to == clRed);
+        QCOMPARE(CountPixels(image, dark) > 0, to == clBlack);
+    }
+
+    void opaqueWhiteBackground_data()
+    {
+        QTest::addColumn<int>("fontHeight");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("date line") << 48 << false << "05/12 (日)";
+        QTest::newRow("bold clock line") << 64 << true << "12:00:00 pm";
+        QTest::newRow("empty label") << 48 << false << "";
+    }
+
+    void opaqueWhiteBackground()
+    {
+        QFETCH(int, fontHeight);
+        QFETCH(bool, bold);
+        QFETCH(QString, text);
+
+        SetLineFont(label_, fontHeight, bold);
+        label_->SetCaption(text.toStdString());
+        const QImage image = Rendered(label_->Widget());
+        QCOMPARE(image.size(), QSize(label_->Width(), label_->Height()));
+        QCOMPARE(CountPixels(image, [](QColor c) { return c == QColor(Qt::green); }), 0);
+        QCOMPARE(image.pixelColor(0, 0), QColor(Qt::white));
+        QCOMPARE(image.pixelColor(image.width() - 1, image.height() - 1), QColor(Qt::white));
+        // Black text on it, where there is text.
+        const int ink = CountPixels(image, [](QColor c) { return c.lightness() < 100; });
+        QCOMPARE(ink > 0, !text.isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_TLabel)
+#include "tst_TLabel.moc"
