@@ -2,9 +2,11 @@
 // UTF-8 and Shift-JIS files, where the file is looked up, and files that try to break it.
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <climits>
+#include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -175,6 +177,7 @@ private slots:
         QTest::newRow("missing file") << "missing";
         QTest::newRow("directory") << "directory";
         QTest::newRow("FIFO without a writer") << "fifo";
+        QTest::newRow("FIFO holding settings") << "fifo with data";
         QTest::newRow("symbolic link to a FIFO") << "link to fifo";
         QTest::newRow("dangling symbolic link") << "dangling link";
         QTest::newRow("endless device") << "/dev/zero";
@@ -187,10 +190,25 @@ private slots:
         TempDir dir;
         std::string path = dir.NativePath("win.ini");
         const std::string fifo = dir.NativePath("fifo");
+        int heldOpen = -1;
+        const auto closeHeld = qScopeGuard([&] {
+            if (heldOpen >= 0) close(heldOpen);
+        });
         if (kind == "directory") {
             QVERIFY(dir.MakeDir("win.ini"));
         } else if (kind == "fifo") {
             QCOMPARE(mkfifo(path.c_str(), 0600), 0);
+        } else if (kind == "fifo with data") {
+            // The test holds the read end open, so the bytes wait in the pipe after the writer
+            // has gone: a reader that took the FIFO for a file would find them.
+            QCOMPARE(mkfifo(path.c_str(), 0600), 0);
+            heldOpen = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+            QVERIFY(heldOpen >= 0);
+            const int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            QVERIFY(writer >= 0);
+            const std::string_view settings = "[intl]\nsTime=.\n";
+            QCOMPARE(write(writer, settings.data(), settings.size()), static_cast<ssize_t>(settings.size()));
+            close(writer);
         } else if (kind == "link to fifo") {
             QCOMPARE(mkfifo(fifo.c_str(), 0600), 0);
             QCOMPARE(symlink(fifo.c_str(), path.c_str()), 0);
