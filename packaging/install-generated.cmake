@@ -14,7 +14,14 @@ endfunction()
 porukari_install_dir(datadir "${PORUKARI_DATADIR}")
 porukari_install_dir(mandir "${PORUKARI_MANDIR}")
 set(PORUKARI_DATA_DIR "${datadir}/porukari")
-set(generated "${PORUKARI_BINARY_DIR}/packaging")
+# Written in a fresh temporary directory rather than the build tree: installs with different
+# prefixes may run side by side, and one run as root must leave no root-owned files in a build.
+execute_process(COMMAND mktemp -d -t porukari-install.XXXXXXXX
+                OUTPUT_VARIABLE generated OUTPUT_STRIP_TRAILING_WHITESPACE
+                RESULT_VARIABLE mktemp_result)
+if(NOT mktemp_result EQUAL 0)
+  message(FATAL_ERROR "no temporary directory for the generated files: ${mktemp_result}")
+endif()
 
 configure_file("${PORUKARI_SOURCE_DIR}/packaging/porukari.desktop.in"
                "${generated}/porukari.desktop" @ONLY)
@@ -27,6 +34,7 @@ execute_process(COMMAND "${PORUKARI_GZIP}" -9 -n -c "${generated}/porukari.1"
                 OUTPUT_FILE "${generated}/porukari.1.gz"
                 RESULT_VARIABLE gzip_result)
 if(NOT gzip_result EQUAL 0)
+  file(REMOVE_RECURSE "${generated}")
   message(FATAL_ERROR "gzip of the manual page failed: ${gzip_result}")
 endif()
 
@@ -36,3 +44,4 @@ file(INSTALL DESTINATION "${datadir}/metainfo" TYPE FILE
      FILES "${generated}/${PORUKARI_APP_ID}.metainfo.xml")
 file(INSTALL DESTINATION "${mandir}/man1" TYPE FILE
      FILES "${generated}/porukari.1.gz")
+file(REMOVE_RECURSE "${generated}")
