@@ -27,16 +27,27 @@ TImage::TImage(TComponent* AOwner)
 
 TImage::~TImage() = default;
 
+void TImage::SetAutoSize(bool on)
+{
+    autoSize_ = on;
+    fitPicture();
+}
+
+void TImage::fitPicture()
+{
+    if (autoSize_ && Picture->Width() > 0 && Picture->Height() > 0)
+        SetBounds(Left(), Top(), Picture->Width(), Picture->Height());
+}
+
 void TImage::pictureChanged()
 {
     auto* l = static_cast<QLabel*>(Widget());
-    if (Picture->Width() > 0 && Picture->Height() > 0) {
-        if (autoSize_)
-            SetBounds(Left(), Top(), Picture->Width(), Picture->Height());
-        l->setPixmap(QPixmap::fromImage(PictureImage(*Picture)));
-    } else {
+    fitPicture();
+    if (Picture->Empty()) {
         l->clear();  // the area keeps its size and shows the window behind it
         l->update();
+    } else {
+        l->setPixmap(QPixmap::fromImage(PictureImage(*Picture)));
     }
 }
 

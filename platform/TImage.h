@@ -17,7 +17,9 @@ public:
 
     TPicture* const Picture;
     bool AutoSize() const { return autoSize_; }
-    void SetAutoSize(bool on) { autoSize_ = on; }
+    // Switching AutoSize on takes the size of the picture already there, so the order of the
+    // two in a form definition does not matter.
+    void SetAutoSize(bool on);
 
     // "Picture.Resource" names a picture compiled into the program.
     bool SetProperty(const String& property, const String& value) override;
@@ -25,6 +27,7 @@ public:
 
 private:
     void pictureChanged();
+    void fitPicture();  // with AutoSize, takes the picture's size; an empty picture leaves it
 
     std::unique_ptr<TPicture> picture_;
     bool autoSize_ = false;
