@@ -47,18 +47,16 @@ entry=$root/usr/share/applications/porukari.desktop
 metainfo=$root/usr/share/metainfo/io.github.porukari.metainfo.xml
 
 check_silent "desktop-file-validate accepts the desktop entry" desktop-file-validate "$entry"
-out=$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1)
+# validate-tree reads the metadata with the installed tree: its file name against its id, and its
+# launchable against the installed desktop entries.
+out=$(appstreamcli validate-tree --no-net --pedantic "$root" 2>&1)
 case $out in
-    *"Validation was successful."*) ok "appstreamcli validate accepts the metadata with no remark" ;;
-    *) not_ok "appstreamcli validate accepts the metadata with no remark" "$out" ;;
+    *"Validation was successful."*) ok "appstreamcli validate-tree accepts the installed metadata with no remark" ;;
+    *) not_ok "appstreamcli validate-tree accepts the installed metadata with no remark" "$out" ;;
 esac
-check_eq "the metadata's launchable is the installed desktop entry" \
-    "$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$metainfo")" \
-    "$(basename "$entry")"
-check_eq "the metadata's release is the changelog's version" \
-    "$(sed -n 's|.*<release version="\([^"]*\)".*|\1|p' "$metainfo")" "$(changelog_version upstream)"
-check_eq "the metadata's id is its file name" \
-    "$(sed -n 's|.*<id>\(.*\)</id>.*|\1|p' "$metainfo").metainfo.xml" "$(basename "$metainfo")"
+check_eq "the metadata's release has the changelog's version and date" \
+    "$(sed -n 's|.*<release version="\([^"]*\)" date="\([^"]*\)".*|\1 \2|p' "$metainfo")" \
+    "$(changelog_version upstream) $(date -u -d "$(dpkg-parsechangelog -l "$SRC/packaging/changelog" -S Date)" +%F)"
 
 for size in 32 256; do
     check_eq "the ${size}-pixel launcher icon is ${size} x $size" \
