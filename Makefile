@@ -50,4 +50,4 @@ install: build
 
 # The package is built apart in $(BUILD)/deb-build, for /usr and with Debian's hardening flags.
 deb: setup
-	packaging/make-deb $(BUILD)
+	JOBS=$(JOBS) packaging/make-deb $(BUILD)

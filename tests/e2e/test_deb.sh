@@ -12,8 +12,9 @@ cleanup_deb() {
 }
 trap cleanup_deb EXIT
 
+# The other end-to-end tests time the clock's ticks: build the package gently beside them.
 started=$(date +%s)
-if ! out=$("$SRC/packaging/make-deb" "$TMP/out" 2>&1); then
+if ! out=$(JOBS=2 nice -n 19 "$SRC/packaging/make-deb" "$TMP/out" 2>&1); then
     not_ok "make-deb builds the package" "$out"
     finish
 fi
