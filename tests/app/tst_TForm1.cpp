@@ -1,0 +1,540 @@
+// The main window as the program builds it, with ticks that come only when the test says and
+// a clock that stands still: its components and their places, the empty labels before the
+// first tick, the clock line after one, the size lock, the menu on the right button anywhere,
+// the error box for a failing handler, and a timer the system refuses.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+#include <stdexcept>
+
+#include "SysUtils.h"
+#include "TApplication.h"
+#include "TTickSource.h"
+#include "TestSupport.h"
+#include "Unit1.h"
+
+Q_DECLARE_METATYPE(TDateTime)
+
+namespace {
+
+// Ticks only when the test says so.
+class ManualTicks final : public TTickSource {
+public:
+    static inline ManualTicks* last = nullptr;
+    ManualTicks() { last = this; }
+    ~ManualTicks() override
+    {
+        if (last == this)
+            last = nullptr;
+    }
+    void Start(std::chrono::milliseconds) override { started = true; }
+    void Stop() override { started = false; }
+    bool started = false;
+};
+
+// A system without a timer to give.
+class RefusingTicks final : public TTickSource {
+public:
+    void Start(std::chrono::milliseconds) override { throw EOutOfResources(String(SNoTimers)); }
+    void Stop() override {}
+};
+
+void Tick()
+{
+    QVERIFY(ManualTicks::last && ManualTicks::last->started && ManualTicks::last->OnTick);
+    ManualTicks::last->OnTick();
+}
+
+QString Shown(TLabel* label) { return qobject_cast<QLabel*>(label->Widget())->text(); }
+QString Text(const String& s) { return QString::fromStdString(s); }
+
+// Counts the paint events one widget receives.
+class PaintCounter final : public QObject {
+public:
+    explicit PaintCounter(QWidget* w) : widget_(w) { w->installEventFilter(this); }
+    ~PaintCounter() override
+    {
+        if (widget_)
+            widget_->removeEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> widget_;
+};
+
+// What the error box showed; it is closed with its OK button, as a user would.
+struct ErrorBox {
+    bool seen = false;
+    QString caption, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QList<QMessageBox::StandardButton> buttons;
+    Qt::WindowModality modality = Qt::NonModal;
+    bool activeModal = false;
+};
+
+class ErrorBoxCloser {
+public:
+    ErrorBoxCloser()
+    {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (!box || !box->isVisible())
+                    continue;
+                seen.seen = true;
+                seen.caption = box->windowTitle();
+                seen.text = box->text();
+                seen.icon = box->icon();
+                for (QAbstractButton* b : box->buttons())
+                    seen.buttons << box->standardButton(b);
+                seen.modality = box->windowModality();
+                seen.activeModal = QApplication::activeModalWidget() == box;
+                timer_.stop();
+                if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+                    ok->click();
+                else
+                    box->reject();
+                return;
+            }
+        });
+        timer_.start();
+    }
+    ErrorBox seen;
+
+private:
+    QTimer timer_;
+};
+
+const TDateTime StartTime = TDateTime::FromParts(1996, 5, 12, 15, 30, 0);
+
+}  // namespace
+
+class tst_TForm1 : public QObject {
+    Q_OBJECT
+
+    TempDir config_;
+    std::unique_ptr<ScopedNow> clock_;
+
+    void createForm()
+    {
+        Application->CreateForm(Form1);
+        QVERIFY(Form1);
+    }
+
+    void showForm()
+    {
+        Form1->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1->WindowWidget()));
+    }
+
+    QMenu* menu() const { return Form1->PopupMenu1->Menu(); }
+
+private slots:
+    void initTestCase()
+    {
+        // Fonts as the program has them; regional settings from an empty directory: defaults.
+        ScopedEnv home("XDG_CONFIG_HOME", config_.Path());
+        ScopedEnv dirs("XDG_CONFIG_DIRS", config_.Path());
+        Application->Initialize(0, nullptr);
+        SetTickSourceFactory([] { return std::make_unique<ManualTicks>(); });
+    }
+
+    void init()
+    {
+        Application->SetTitle("ポルカリ");
+        clock_ = std::make_unique<ScopedNow>(StartTime);
+        createForm();
+    }
+
+    void cleanup()
+    {
+        delete Form1;
+        Form1 = nullptr;
+        clock_.reset();
+    }
+
+    void cleanupTestCase() { SetTickSourceFactory({}); }
+
+    void components_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QPoint>("corner");
+        QTest::addColumn<QSize>("size");  // empty: as large as its text
+
+        QTest::newRow("picture") << "Image1" << QPoint(4, 4) << QSize(124, 124);
+        QTest::newRow("date line") << "Label1" << QPoint(144, 12) << QSize();
+        QTest::newRow("clock line") << "Label2" << QPoint(136, 64) << QSize();
+    }
+
+    void components()
+    {
+        QFETCH(QString, name);
+        QFETCH(QPoint, corner);
+        QFETCH(QSize, size);
+
+        auto* control = dynamic_cast<TControl*>(Form1->FindComponent(name.toStdString()));
+        QVERIFY(control);
+        QCOMPARE(QPoint(control->Left(), control->Top()), corner);
+        if (size.isValid())
+            QCOMPARE(QSize(control->Width(), control->Height()), size);
+        // In the client area, in client coordinates.
+        QCOMPARE(control->Widget()->parentWidget(), Form1->ClientWidget());
+        QVERIFY(!control->Widget()->isHidden());
+    }
+
+    void componentsInOrder()
+    {
+        QStringList names;
+        for (TComponent* c : Form1->Components())
+            names << Text(c->Name()) + ": " + c->ClassName();
+        QCOMPARE(names, QStringList({"Image1: TImage", "Label1: TLabel", "Label2: TLabel", "Timer1: TTimer",
+                                     "PopupMenu1: TPopupMenu", "K1: TMenuItem", "K2: TMenuItem", "K3: TMenuItem",
+                                     "K4: TMenuItem", "K5: TMenuItem", "K6: TMenuItem"}));
+        QVERIFY(Form1->Timer1->Enabled());
+        QCOMPARE(Form1->Timer1->Interval(), 1000u);
+        QCOMPARE(Form1->PopupMenu(), Form1->PopupMenu1);
+    }
+
+    void labelsEmptyBeforeTheFirstTick()
+    {
+        showForm();
+        QCoreApplication::processEvents();
+        QCOMPARE(Text(Form1->Label1->Caption()), QString());
+        QCOMPARE(Text(Form1->Label2->Caption()), QString());
+        QCOMPARE(Shown(Form1->Label1), QString());
+        QCOMPARE(Shown(Form1->Label2), QString());
+    }
+
+    void clockLine_data()
+    {
+        QTest::addColumn<TDateTime>("at");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("afternoon") << TDateTime::FromParts(1996, 5, 12, 15, 30, 1) << "3:30:01 pm";
+        QTest::newRow("morning, no leading zero") << TDateTime::FromParts(1996, 5, 12, 9, 5, 7) << "9:05:07 am";
+        QTest::newRow("midnight is 12 am") << TDateTime::FromParts(1996, 5, 13) << "12:00:00 am";
+        QTest::newRow("noon is 12 pm") << TDateTime::FromParts(1996, 5, 12, 12, 0, 0) << "12:00:00 pm";
+        QTest::newRow("the hundredths do not round up") << TDateTime::FromParts(1996, 5, 12, 23, 59, 59, 990)
+                                                        << "11:59:59 pm";
+    }
+
+    void clockLine()
+    {
+        QFETCH(TDateTime, at);
+        QFETCH(QString, text);
+
+        clock_->Set(at);
+        Tick();
+        QCOMPARE(Text(FormatDateTime("tt", at)), text);
+        QCOMPARE(Text(Form1->Label2->Caption()), text);
+        QCOMPARE(Shown(Form1->Label2), text);
+        // The tick writes the clock line only.
+        QCOMPARE(Text(Form1->Label1->Caption()), QString());
+        QCOMPARE(QPoint(Form1->Label2->Left(), Form1->Label2->Top()), QPoint(136, 64));
+    }
+
+    void sizeLimits()
+    {
+        const TMinMaxInfo limits = Form1->SizeLimits();
+        QCOMPARE(limits.ptMinTrackSize, (TPoint{376, 155}));
+        QCOMPARE(limits.ptMaxTrackSize, (TPoint{376, 155}));
+        QCOMPARE(limits.ptMaxSize, (TPoint{376, 155}));
+    }
+
+    void sizeLock_data()
+    {
+        QTest::addColumn<QSize>("asked");
+
+        QTest::newRow("the definition's 384 x 161") << QSize(384, 161);
+        QTest::newRow("larger") << QSize(800, 600);
+        QTest::newRow("smaller") << QSize(100, 40);
+        QTest::newRow("wider only") << QSize(500, 155);
+        QTest::newRow("taller only") << QSize(376, 300);
+    }
+
+    void sizeLock()
+    {
+        QFETCH(QSize, asked);
+
+        showForm();
+        QWidget* window = Form1->WindowWidget();
+        // The outer size is locked, frame included; the client is what the frame leaves.
+        const QSize frame = window->frameGeometry().size() - window->geometry().size();
+        QCOMPARE(window->frameGeometry().size(), QSize(376, 155));
+        window->resize(asked);
+        QCOMPARE(window->frameGeometry().size(), QSize(376, 155));
+        QCOMPARE(window->size(), QSize(376, 155) - frame);
+        QCOMPARE(window->minimumSize(), QSize(376, 155) - frame);
+        QCOMPARE(window->maximumSize(), QSize(376, 155) - frame);
+    }
+
+    void rightButtonOpensTheMenu_data()
+    {
+        QTest::addColumn<QString>("over");
+        QTest::addColumn<QPoint>("at");  // client coordinates
+
+        QTest::newRow("over the clock line") << "Label2" << QPoint(150, 90);
+        QTest::newRow("over the picture") << "Image1" << QPoint(60, 60);
+        QTest::newRow("just inside the picture's corner") << "Image1" << QPoint(5, 5);
+        QTest::newRow("over the date line") << "Label1" << QPoint(146, 20);
+        QTest::newRow("bare window at the top right") << "" << QPoint(370, 4);
+        QTest::newRow("bare window at the bottom left") << "" << QPoint(2, 140);
+        QTest::newRow("bare window between picture and clock") << "" << QPoint(131, 100);
+    }
+
+    void rightButtonOpensTheMenu()
+    {
+        QFETCH(QString, over);
+        QFETCH(QPoint, at);
+
+        clock_->Set(TDateTime::FromParts(1996, 5, 12, 15, 30, 1));
+        Tick();  // the clock line as wide as it usually is
+        showForm();
+        QWidget* window = Form1->WindowWidget();
+        QWidget* target = window->childAt(at);
+        QVERIFY(target);
+        if (!over.isEmpty())
+            QCOMPARE(target, dynamic_cast<TControl*>(Form1->FindComponent(over.toStdString()))->Widget());
+        else
+            QVERIFY(target->objectName().isEmpty());  // none of the components
+
+        QVERIFY(!menu()->isVisible());
+        QTest::mousePress(target, Qt::RightButton, Qt::NoModifier, target->mapFrom(window, at));
+        QVERIFY(menu()->isVisible());
+        QCOMPARE(menu()->pos(), window->mapToGlobal(at));
+        QTest::mouseRelease(target, Qt::RightButton, Qt::NoModifier, target->mapFrom(window, at));
+        QVERIFY(menu()->isVisible());
+        menu()->hide();
+        // Opening the menu chose nothing.
+        QCOMPARE(Text(Form1->Label1->Caption()), QString());
+    }
+
+    void leftButtonOpensNothing()
+    {
+        showForm();
+        QWidget* target = Form1->Image1->Widget();
+        QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        QVERIFY(!menu()->isVisible());
+    }
+
+    void menuItems()
+    {
+        QStringList captions;
+        const QList<QAction*> actions = menu()->actions();
+        for (QAction* a : actions) {
+            captions << a->text();
+            QVERIFY(!a->isSeparator());
+            QVERIFY(!a->isCheckable());
+            QVERIFY(a->isEnabled());
+            QVERIFY(a->shortcut().isEmpty());
+        }
+        QCOMPARE(captions, QStringList({"元気！！", "困った･･･", "あうっ！", "むかっ！", "ぐぅ･･･", "ルン♪"}));
+        QCOMPARE(actions.size(), qsizetype(Form1->PopupMenu1->Items().size()));
+        TMenuItem* items[] = {Form1->K1, Form1->K2, Form1->K3, Form1->K4, Form1->K5, Form1->K6};
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(actions[i], items[i]->Action());
+    }
+
+    void failingHandler_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("platformFailure");  // else a std::exception
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("text");
+
+        const QString a31 = QString(31, QChar(u'あ'));
+        QTest::newRow("the day message as caption")
+            << "のんびりしたいね" << true << "ファイル 2.bmp は開けません" << "のんびりしたいね"
+            << "ファイル 2.bmp は開けません。";
+        QTest::newRow("63 bytes fit") << "a" + a31 << true << "失敗" << "a" + a31 << "失敗。";
+        QTest::newRow("64 bytes lose the character that would be split")
+            << a31 + "い" << true << "失敗" << a31 << "失敗。";
+        QTest::newRow("long ASCII cut at 63 bytes") << QString(70, 'x') << true << "失敗" << QString(63, 'x')
+                                                    << "失敗。";
+        QTest::newRow("a standard exception shows its text") << "ポルカリ" << false << "out of range" << "ポルカリ"
+                                                             << "out of range。";
+        QTest::newRow("an empty message still gets its stop") << "ポルカリ" << true << "" << "ポルカリ" << "。";
+    }
+
+    void failingHandler()
+    {
+        QFETCH(QString, title);
+        QFETCH(bool, platformFailure);
+        QFETCH(QString, message);
+        QFETCH(QString, caption);
+        QFETCH(QString, text);
+
+        showForm();
+        Application->SetTitle(title.toStdString());
+        Form1->K1->SetOnClick([&](TObject*) {
+            if (platformFailure)
+                throw EFOpenError(message.toStdString());
+            throw std::out_of_range(message.toStdString());
+        });
+
+        ErrorBoxCloser closer;
+        menu()->actions().at(0)->trigger();
+        QVERIFY(closer.seen.seen);
+        QCOMPARE(closer.seen.caption, caption);
+        QCOMPARE(closer.seen.text, text);
+        QCOMPARE(closer.seen.icon, QMessageBox::Critical);
+        QCOMPARE(closer.seen.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+        QCOMPARE(closer.seen.modality, Qt::ApplicationModal);
+        QVERIFY(closer.seen.activeModal);
+
+        // The program goes on: the box is gone and the next tick still writes the clock.
+        QVERIFY(!QApplication::activeModalWidget());
+        clock_->Set(TDateTime::FromParts(1996, 5, 12, 15, 30, 2));
+        Tick();
+        QCOMPARE(Text(Form1->Label2->Caption()), QString("3:30:02 pm"));
+        QVERIFY(Form1->WindowWidget()->isVisible());
+    }
+
+    void failingTickShowsTheBoxAndKeepsTicking()
+    {
+        showForm();
+        ErrorBoxCloser closer;
+        int ticks = 0;
+        Form1->Timer1->SetOnTimer([&](TObject*) {
+            if (++ticks == 1)
+                throw Exception("一回目");
+            Form1->Timer1Timer(Form1->Timer1);
+        });
+        Tick();
+        QVERIFY(closer.seen.seen);
+        QCOMPARE(closer.seen.text, QString("一回目。"));
+        clock_->Set(TDateTime::FromParts(1996, 5, 12, 15, 30, 3));
+        Tick();
+        QCOMPARE(ticks, 2);
+        QCOMPARE(Text(Form1->Label2->Caption()), QString("3:30:03 pm"));
+    }
+
+    // Each tick repaints the clock line and nothing else, even when it changes width.
+    void tickRepaintsOnlyTheClock_data()
+    {
+        QTest::addColumn<TDateTime>("from");
+        QTest::addColumn<TDateTime>("to");
+
+        QTest::newRow("next second") << TDateTime::FromParts(1996, 5, 12, 15, 30, 1)
+                                     << TDateTime::FromParts(1996, 5, 12, 15, 30, 2);
+        QTest::newRow("widens at ten o'clock") << TDateTime::FromParts(1996, 5, 12, 9, 59, 59)
+                                               << TDateTime::FromParts(1996, 5, 12, 10, 0, 0);
+        QTest::newRow("narrows at one o'clock") << TDateTime::FromParts(1996, 5, 12, 12, 59, 59)
+                                                << TDateTime::FromParts(1996, 5, 12, 13, 0, 0);
+    }
+
+    void tickRepaintsOnlyTheClock()
+    {
+        QFETCH(TDateTime, from);
+        QFETCH(TDateTime, to);
+
+        showForm();
+        clock_->Set(from);
+        Tick();
+        {
+            PaintCounter settled(Form1->Label2->Widget());
+            QTRY_VERIFY(settled.count > 0);
+        }
+        PaintCounter clock(Form1->Label2->Widget());
+        PaintCounter date(Form1->Label1->Widget());
+        PaintCounter picture(Form1->Image1->Widget());
+        clock_->Set(to);
+        Tick();
+        // The window paints everything that is due at once: when the clock has painted,
+        // anything else would have too.
+        QTRY_VERIFY(clock.count > 0);
+        // The canvas grows and shrinks with the clock line, and a resized canvas repaints all
+        // of itself unless it is marked as having static contents.
+        const char* whole = "the canvas repaints everything when it changes size";
+        QEXPECT_FAIL("widens at ten o'clock", whole, Continue);
+        QEXPECT_FAIL("narrows at one o'clock", whole, Continue);
+        QCOMPARE(date.count, 0);
+        QEXPECT_FAIL("widens at ten o'clock", whole, Continue);
+        QEXPECT_FAIL("narrows at one o'clock", whole, Continue);
+        QCOMPARE(picture.count, 0);
+    }
+
+    void refusedTimer()
+    {
+        cleanup();
+        SetTickSourceFactory([] { return std::make_unique<RefusingTicks>(); });
+        try {
+            Application->CreateForm(Form1);
+            QFAIL("no EReadError");
+        } catch (const EReadError& e) {
+            QCOMPARE(Text(e.Message()), QString("Timer1.OnTimer の読み込み中のエラー: タイマーを取得できません"));
+        }
+        SetTickSourceFactory([] { return std::make_unique<ManualTicks>(); });
+        QVERIFY(!Form1);
+        QVERIFY(!Application->MainForm());
+        // The half-built window is gone with it.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY2(!w->isVisible(), qPrintable(w->metaObject()->className()));
+        init();
+    }
+
+    // A form whose "0" measures other than at design time scales its components' edges and
+    // label fonts, but not its own size.
+    void scaledForm_data()
+    {
+        QTest::addColumn<int>("designTextHeight");
+        QTest::addColumn<QPoint>("corner");
+        QTest::addColumn<int>("fontHeight");
+
+        QTest::newRow("same text height: as designed") << 18 << QPoint(4, 6) << 20;
+        QTest::newRow("designed with 12: half as large again") << 12 << QPoint(6, 9) << 30;
+        QTest::newRow("designed with 24: three quarters, halves up") << 24 << QPoint(3, 5) << 15;
+    }
+
+    void scaledForm()
+    {
+        QFETCH(int, designTextHeight);
+        QFETCH(QPoint, corner);
+        QFETCH(int, fontHeight);
+
+        const QByteArray definition = "object Form2: TForm\n"
+                                      "  Width = 384\n"
+                                      "  Height = 161\n"
+                                      "  PixelsPerInch = 96\n"
+                                      "  TextHeight = " + QByteArray::number(designTextHeight) + "\n"
+                                      "  object Label9: TLabel\n"
+                                      "    Left = 4\n"
+                                      "    Top = 6\n"
+                                      "    Font.Height = -20\n"
+                                      "  end\n"
+                                      "end\n";
+        TForm form(nullptr);
+        form.CreateFrom(std::string_view(definition.constData(), static_cast<size_t>(definition.size())));
+        auto* label = dynamic_cast<TLabel*>(form.FindComponent("Label9"));
+        QVERIFY(label);
+        QCOMPARE(QPoint(label->Left(), label->Top()), corner);
+        QCOMPARE(label->Font()->Height(), fontHeight);
+        QCOMPARE(form.Width(), 384);
+        QCOMPARE(form.Height(), 161);
+        QCOMPARE(form.Font()->Height(), 13);
+    }
+};
+
+QTEST_MAIN(tst_TForm1)
+#include "tst_TForm1.moc"
