@@ -21,7 +21,8 @@ int MulDiv(int a, int b, int c)
 
 int WindowFontHeightFor(int designFontHeight, int designPixelsPerInch, int screenPixelsPerInch)
 {
-    if (screenPixelsPerInch == designPixelsPerInch)
+    // A resolution of zero or less is none at all: keep the height as designed.
+    if (screenPixelsPerInch == designPixelsPerInch || screenPixelsPerInch <= 0 || designPixelsPerInch <= 0)
         return designFontHeight;
     return MulDiv(designFontHeight, screenPixelsPerInch, designPixelsPerInch);
 }

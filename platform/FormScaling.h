@@ -17,7 +17,8 @@ struct ScaleRatio {
     int Apply(int value) const { return MulDiv(value, Numerator, Denominator); }
 };
 
-// The window font's character height on a screen of screenPixelsPerInch.
+// The window font's character height on a screen of screenPixelsPerInch; a resolution of zero
+// or less, on either side, leaves the design height.
 int WindowFontHeightFor(int designFontHeight, int designPixelsPerInch, int screenPixelsPerInch);
 
 // The ratio components are scaled by: the text height of "0" in the window font (as measured

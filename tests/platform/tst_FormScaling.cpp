@@ -76,6 +76,9 @@ private slots:
         QTest::newRow("192 dpi: twice") << 13 << 96 << 192 << 26;
         QTest::newRow("72 dpi: 9.75 rounds to 10") << 13 << 96 << 72 << 10;
         QTest::newRow("designed at 120, shown at 96") << 16 << 120 << 96 << 13;
+        QTest::newRow("no design resolution keeps the height") << 13 << 0 << 120 << 13;
+        QTest::newRow("a screen of 0 dpi keeps the height") << 13 << 96 << 0 << 13;
+        QTest::newRow("a negative resolution keeps the height") << 13 << 96 << -96 << 13;
     }
 
     void windowFontHeight()
