@@ -297,7 +297,9 @@ private slots:
         QTest::newRow("just inside the picture's corner") << "Image1" << QPoint(5, 5);
         QTest::newRow("over the date line") << "Label1" << QPoint(146, 20);
         QTest::newRow("bare window at the top right") << "" << QPoint(370, 4);
-        QTest::newRow("bare window at the bottom left") << "" << QPoint(2, 140);
+        QTest::newRow("bare window below the picture") << "" << QPoint(2, 131);
+        // The scroll bar, while the clock line reaches past the client area.
+        QTest::newRow("the bottom edge") << "" << QPoint(2, 148);
         QTest::newRow("bare window between picture and clock") << "" << QPoint(131, 100);
     }
 
