@@ -150,8 +150,7 @@ trap 'exit 130' INT TERM
 # --- the program -----------------------------------------------------------------------------
 
 # A private settings directory: $E2E_TMP/config/win.ini is the only profile the program sees.
-mkdir -p "$E2E_TMP/config" "$E2E_TMP/no-system-config" "$E2E_TMP/run" "$E2E_TMP/runtime"
-chmod 700 "$E2E_TMP/runtime"
+mkdir -p "$E2E_TMP/config" "$E2E_TMP/no-system-config" "$E2E_TMP/run"
 
 # write_win_ini LINE...: writes the profile with an [intl] section of these lines.
 write_win_ini() {
@@ -178,7 +177,7 @@ start_porukari() {
     (
         cd "$E2E_TMP/run" &&
             exec env XDG_CONFIG_HOME="$E2E_TMP/config" XDG_CONFIG_DIRS="$E2E_TMP/no-system-config" \
-                XDG_RUNTIME_DIR="$E2E_TMP/runtime" "$@" "$PORUKARI"
+                "$@" "$PORUKARI"
     ) >"$PORUKARI_LOG" 2>&1 &
     PORUKARI_PID=$!
 }
@@ -344,7 +343,8 @@ cat >"$E2E_TMP/atspi.py" <<'PYTHON'
                                        STOP_AFTER, stops the process for STOP_FOR seconds
                                        ("EPOCH STOP" / "EPOCH CONT")
   atspi.py window-text TITLE TIMEOUT   the names of everything in the window titled TITLE
-  atspi.py menu PID TIMEOUT            the items of the program's open menu, top to bottom
+  atspi.py menu-events PID SECONDS     "listening", then "open<TAB>ITEM|ITEM..." each time one of
+                                       the program's menus opens and "close" when it closes
 Labels are told apart by position: the date line lies above the clock line.
 """
 import os
@@ -489,20 +489,25 @@ def cmd_window_text(title, timeout):
             print("%s\t%s" % (n.getRoleName(), n.name.replace("\n", "\\n")))
 
 
-def cmd_menu(pid, timeout):
-    def items():
-        app = app_of(pid)
-        for _, node in walk(app) if app else ():
-            if node.getRoleName() in ("popup menu", "menu") and node.getState().contains(pyatspi.STATE_SHOWING):
-                found = [c.name for _, c in walk(node) if c.getRoleName() == "menu item"]
-                if found:
-                    return found
-        return None
+def cmd_menu_events(pid, seconds):
+    # A menu is a popup window, which is no child of the application in the tree: it is
+    # found through the event that tells it shows.
+    def showing(event):
+        try:
+            if event.source.getRoleName() != "popup menu" or event.source.get_process_id() != pid:
+                return
+            if event.detail1:
+                items = [c.name for _, c in walk(event.source) if c.getRoleName() == "menu item"]
+                print("open\t" + "|".join(items), flush=True)
+            else:
+                print("close", flush=True)
+        except Exception as e:
+            print("error\t%s" % e, flush=True)
 
-    found = wait_for(items, timeout, 0.05)
-    if not found:
-        sys.exit("atspi: no open menu with items within %.1f s" % timeout)
-    print("\n".join(found))
+    pyatspi.Registry.registerEventListener(showing, "object:state-changed:showing")
+    GLib.timeout_add(int(seconds * 1000), lambda: pyatspi.Registry.stop())
+    GLib.idle_add(lambda: print("listening", flush=True))
+    pyatspi.Registry.start()
 
 
 if __name__ == "__main__":
@@ -518,8 +523,8 @@ if __name__ == "__main__":
         cmd_watch(int(args[0]), float(args[1]), *extra)
     elif cmd == "window-text":
         cmd_window_text(args[0], float(args[1]))
-    elif cmd == "menu":
-        cmd_menu(int(args[0]), float(args[1]))
+    elif cmd == "menu-events":
+        cmd_menu_events(int(args[0]), float(args[1]))
     else:
         sys.exit("atspi: unknown command " + cmd)
 PYTHON
