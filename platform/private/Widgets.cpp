@@ -18,6 +18,9 @@ Canvas::Canvas(QWidget* parent) : QWidget(parent)
     // The canvas fills itself with the window colour (inherited from the viewport's palette)
     // before its children draw, so no part of the client area is ever left unpainted.
     setAutoFillBackground(true);
+    // Growing or shrinking with the clock line repaints only the area gained, not the picture
+    // and the date line again.
+    setAttribute(Qt::WA_StaticContents);
 }
 
 void Canvas::UpdateExtent()

@@ -466,14 +466,8 @@ private slots:
         // The window paints everything that is due at once: when the clock has painted,
         // anything else would have too.
         QTRY_VERIFY(clock.count > 0);
-        // The canvas grows and shrinks with the clock line, and a resized canvas repaints all
-        // of itself unless it is marked as having static contents.
-        const char* whole = "the canvas repaints everything when it changes size";
-        QEXPECT_FAIL("widens at ten o'clock", whole, Continue);
-        QEXPECT_FAIL("narrows at one o'clock", whole, Continue);
+        // The canvas grows and shrinks with the clock line; that must not repaint the rest.
         QCOMPARE(date.count, 0);
-        QEXPECT_FAIL("widens at ten o'clock", whole, Continue);
-        QEXPECT_FAIL("narrows at one o'clock", whole, Continue);
         QCOMPARE(picture.count, 0);
     }
 
