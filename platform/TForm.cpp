@@ -181,9 +181,8 @@ void TForm::setComponentProperty(TComponent* component, const String& property, 
         }
         if (!component->SetProperty(property, value))
             throw EReadError("no property " + property);
-    } catch (const EReadError&) {
-        throw;
     } catch (const Exception& e) {
+        // Every failure names the component and the property being read.
         throw EReadError(FormatMessage(SErrorReadingProperty, {component->Name(), property, e.Message()}));
     }
 }
