@@ -1,0 +1,85 @@
+#!/bin/bash
+# The clock line follows the long time form built from [intl] in win.ini, read once at start:
+# one program start per row with its own settings and a faked clock that starts at the row's
+# time and runs on. Only hour, minutes, marker and the form are compared: the first tick lands
+# a second or two after the faked start.
+. "$(dirname "$0")/lib.sh"
+
+SS='[0-5][0-9]'
+SJIS_GOGO='\x8c\xdf\x8c\xe3'  # 午後 in Shift-JIS
+
+# what it shows | win.ini [intl] lines, separated by ";" (printf escapes allowed) | start | clock line
+rows=(
+    "defaults, morning||2025-03-03 09:05:07|9:05:$SS am"
+    "defaults, afternoon||2025-03-03 14:05:07|2:05:$SS pm"
+    "defaults, midnight is 12 am||2025-03-03 00:00:00|12:00:$SS am"
+    "defaults, noon is 12 pm||2025-03-03 12:00:00|12:00:$SS pm"
+    "24-hour clock with two-digit hour, morning|iTime=1;iTLZero=1|2025-03-03 09:05:07|09:05:$SS"
+    "24-hour clock with two-digit hour, afternoon|iTime=1;iTLZero=1|2025-03-03 14:05:07|14:05:$SS"
+    "marker in front, hour still 12-hour|iTimePrefix=1|2025-03-03 14:05:07|pm 2:05:$SS"
+    "time separator .|sTime=.|2025-03-03 14:05:07|2\\.05\\.$SS pm"
+    "afternoon mark in Shift-JIS|s2359=$SJIS_GOGO|2025-03-03 14:05:07|2:05:$SS 午後"
+)
+
+# start_row SETTINGS START: writes win.ini (or none) and starts the program at START.
+start_row() {
+    local settings=$1 start=$2 lines=() line
+    if [ -z "$settings" ]; then
+        remove_win_ini
+    else
+        IFS=';' read -r -a parts <<<"$settings"
+        for line in "${parts[@]}"; do lines+=("$(printf '%b' "$line")"); done
+        write_win_ini "${lines[@]}"
+    fi
+    fake_time "$start"
+    start_porukari "${FAKE_TIME_ENV[@]}"
+}
+
+# first_clock_line: the text of the first tick, or nothing.
+first_clock_line() {
+    atspi first-tick "$PORUKARI_PID" 6 2>/dev/null | sed -n 's/^tick [0-9.]* //p'
+}
+
+# next_clock_line OLD: the clock line once it differs from OLD (within 3 s), or nothing.
+next_clock_line() {
+    local deadline=$(($(now_ms) + 3000))
+    while [ "$(now_ms)" -lt $deadline ]; do
+        label_texts 3 || return 1
+        [ "$LABEL2" != "$1" ] && { echo "$LABEL2"; return 0; }
+        sleep 0.05
+    done
+}
+
+seconds_of() { echo "${1##*:}" | grep -o '^[0-9]*' | sed 's/^0//'; }
+
+first=1
+for row in "${rows[@]}"; do
+    IFS='|' read -r what settings start want <<<"$row"
+    start_row "$settings" "$start"
+    main_window >/dev/null
+    got=$(first_clock_line)
+    check_match "$what: $start reads /$want/" "$got" "$want"
+    if [ $first = 1 ]; then
+        # The faked clock runs on: the next tick shows the next second.
+        first=0
+        next=$(next_clock_line "$got")
+        check_eq "the faked clock runs on: the next tick is one second later ($got, then $next)" \
+            "$(seconds_of "$next")" "$((($(seconds_of "$got") + 1) % 60))"
+    fi
+    stop_porukari
+done
+
+# The settings are read once: a changed win.ini has no effect on the running program.
+write_win_ini iTime=1 iTLZero=1
+fake_time '2025-03-03 14:05:07'
+start_porukari "${FAKE_TIME_ENV[@]}"
+main_window >/dev/null
+got=$(first_clock_line)
+check_match "24-hour settings at start: $got" "$got" "14:05:$SS"
+write_win_ini iTime=0 sTime=. iTimePrefix=1
+next=$(next_clock_line "$got")
+next=$(next_clock_line "$next")
+check_match "after win.ini changed, two ticks later the clock keeps the old form" "$next" "14:05:$SS"
+stop_porukari
+
+finish
