@@ -61,7 +61,8 @@ void TApplication::Initialize(int, char*[])
     // The program reads no command line: the toolkit gets the program's name only.
     preferX11();
     if (!QApplication::instance()) {
-        QCoreApplication::setApplicationName(QStringLiteral("porukari"));
+        // WM_CLASS: the instance name is the program's name, the class its capitalised form.
+        QCoreApplication::setApplicationName(QStringLiteral("Porukari"));
         qt_ = std::make_unique<QApplication>(qtArgc, qtArgv);
     }
     InstallFontSubstitutions();
