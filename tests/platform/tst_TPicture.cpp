@@ -238,17 +238,33 @@ private slots:
                                                             qRgb(255, 255, 255)}));
     }
 
-    // The largest picture the checks allow also gets through the decoder's own limit.
+    // The largest picture the checks allow also gets through the decoder's own allocation
+    // limit, even in the format that takes the most memory once decoded (4 bytes a pixel).
+    void decodesLargestPicture_data()
+    {
+        QTest::addColumn<std::string>("file");
+        QTest::addColumn<QRgb>("ground");  // every pixel but one; that one, row 255 from the bottom, pixel 4, is white
+
+        // Jump 4 right and 255 up, one pixel of entry 3, end: the rest stays entry 0.
+        QTest::newRow("RLE8") << Rle(bmp::RLE8, 4096, 4096, bmp::bytes({0, 2, 4, 255,  1, 3,  0, 1})) << Red;
+        std::string pixels(4096 * 4096 * 2, '\0');
+        pixels.replace((255 * 4096 + 4) * 2, 2, bmp::u16(0x7FFF));
+        QTest::newRow("16 bpp, decoded to 64 MiB") << bmp::file(bmp::header40(4096, 4096, 16), "", pixels) << Black;
+    }
+
     void decodesLargestPicture()
     {
-        QVERIFY(WriteFile("big.bmp", Rle(bmp::RLE8, 4096, 4096, bmp::bytes({0, 2, 4, 255,  1, 3,  0, 1}))));
+        QFETCH(std::string, file);
+        QFETCH(QRgb, ground);
+        QVERIFY(WriteFile("big.bmp", file));
         TPicture picture;
         picture.LoadFromFile("big.bmp");
         QCOMPARE(picture.Width(), 4096);
         QCOMPARE(picture.Height(), 4096);
-        // Row 255 of the stream, counted from the bottom.
-        QCOMPARE(PictureImage(picture).pixel(4, 4095 - 255) & 0xFFFFFF, White);
-        QCOMPARE(PictureImage(picture).pixel(5, 4095 - 255) & 0xFFFFFF, Red);
+        const QImage& image = PictureImage(picture);
+        QCOMPARE(image.pixel(4, 4095 - 255) & 0xFFFFFF, White);
+        QCOMPARE(image.pixel(5, 4095 - 255) & 0xFFFFFF, ground);
+        QCOMPARE(image.pixel(4095, 0) & 0xFFFFFF, ground);
     }
 
     void refusesBadFiles_data()
