@@ -325,7 +325,7 @@ pixels_not_white() {
     local ox=${gx%%+*} oy=${gx#*+}
     convert "$1" -crop "$2" +repage txt:- 2>/dev/null |
         awk -F'[,: ]+' -v ox="$ox" -v oy="$oy" 'NR > 1 && $0 !~ /#FFFFFF/ {
-            n++; if (n <= 10) { sub(/^[^#]*/, "", $0); print ($1 + ox) "," ($2 + oy) ": " $0 } }
+            n++; if (n <= 10) { x = $1 + ox; y = $2 + oy; sub(/^[^#]*/, "", $0); print x "," y ": " $0 } }
             END { if (n > 10) print "... and", n - 10, "more" }'
 }
 
@@ -451,7 +451,7 @@ def cmd_watch(pid, seconds, stop_after=None, stop_for=None):
 
     def changed(event):
         if event.source == clock:
-            print("%.3f %s" % (time.time(), event.any_data), flush=True)
+            print("%.3f %s" % (time.time(), event.source.name), flush=True)
 
     pyatspi.Registry.registerEventListener(changed, "object:property-change:accessible-name")
     if stop_after is not None:
@@ -540,4 +540,9 @@ label_texts() {
     out=$(atspi labels "$PORUKARI_PID" "${1:-5}") || return 1
     LABEL1=$(printf '%s\n' "$out" | sed -n 1p)
     LABEL2=$(printf '%s\n' "$out" | sed -n 2p)
+}
+
+# first_tick_text [TIMEOUT]: waits for the clock line's first text and prints it.
+first_tick_text() {
+    atspi first-tick "$PORUKARI_PID" "${1:-6}" | sed -n 's/^tick [0-9.]* //p' | grep .
 }

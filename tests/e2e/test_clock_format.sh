@@ -35,11 +35,6 @@ start_row() {
     start_porukari "${FAKE_TIME_ENV[@]}"
 }
 
-# first_clock_line: the text of the first tick, or nothing.
-first_clock_line() {
-    atspi first-tick "$PORUKARI_PID" 6 2>/dev/null | sed -n 's/^tick [0-9.]* //p'
-}
-
 # next_clock_line OLD: the clock line once it differs from OLD (within 3 s), or nothing.
 next_clock_line() {
     local deadline=$(($(now_ms) + 3000))
@@ -57,7 +52,7 @@ for row in "${rows[@]}"; do
     IFS='|' read -r what settings start want <<<"$row"
     start_row "$settings" "$start"
     main_window >/dev/null
-    got=$(first_clock_line)
+    got=$(first_tick_text)
     check_match "$what: $start reads /$want/" "$got" "$want"
     if [ $first = 1 ]; then
         # The faked clock runs on: the next tick shows the next second.
@@ -74,7 +69,7 @@ write_win_ini iTime=1 iTLZero=1
 fake_time '2025-03-03 14:05:07'
 start_porukari "${FAKE_TIME_ENV[@]}"
 main_window >/dev/null
-got=$(first_clock_line)
+got=$(first_tick_text)
 check_match "24-hour settings at start: $got" "$got" "14:05:$SS"
 write_win_ini iTime=0 sTime=. iTimePrefix=1
 next=$(next_clock_line "$got")
