@@ -4,6 +4,9 @@
 #   make bench   print start-up, memory, CPU and tick-lag figures as ratios against references
 #   make install build, then install into $(DESTDIR)$(PREFIX) (default /usr/local)
 #   make deb     build a Debian package: $(BUILD)/porukari_<version>_<arch>.deb
+#   make fuzz    run each libFuzzer target for FUZZ_SECONDS (default 300); fails on any finding
+#   make soak    run the program for SOAK_MINUTES (default 30), a mood a second, and check it held
+#   make test SANITIZE=1   the unit and widget tests under AddressSanitizer and UBSan
 
 BUILD ?= build
 CMAKE_FLAGS ?=
@@ -29,15 +32,52 @@ run: build
 # run a few at a time so that a loaded machine does not make them late.
 E2E_JOBS ?= 3
 
+# Every fuzz target runs this long within make test, as a smoke test.
+FUZZ_SMOKE_SECONDS ?= 10
+
+ifeq ($(SANITIZE),1)
+BUILD := $(BUILD)-sanitize
+CMAKE_FLAGS += -DPORUKARI_SANITIZE=ON
 test: build
+	cd $(BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	    ctest --output-on-failure -j $(JOBS) -LE e2e
+else
+test: build fuzz-build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE e2e
 	cd $(BUILD) && ctest --output-on-failure -j $(E2E_JOBS) -L e2e
+	@$(MAKE) --no-print-directory fuzz-run FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS)
+endif
 
 bench: build
 	bench/run $(BUILD)/porukari
 
+# Fuzzing: its own clang build of the platform layer, instrumented throughout.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 300
+FUZZ_TARGETS = fuzz_picture fuzz_profile fuzz_format
+
+.PHONY: fuzz fuzz-build fuzz-run soak
+
+fuzz-build: setup
+	@cmake -S fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	@ninja -C $(FUZZ_BUILD)
+
+fuzz: build fuzz-build
+	@$(MAKE) --no-print-directory fuzz-run
+
+# The tests leave their inputs as the fuzzers' seeds.
+fuzz-run:
+	@PORUKARI_FUZZ_SEEDS=$(abspath $(FUZZ_BUILD))/seeds ctest --test-dir $(BUILD) -Q \
+	    -R '^tst_(BitmapFile|TPicture|TProfile|FormatDateTime)$$'
+	fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+SOAK_MINUTES ?= 30
+
+soak: build
+	SOAK_MINUTES=$(SOAK_MINUTES) tests/e2e/run-under-x /usr/bin/python3 tests/soak/soak.py $(BUILD)/porukari
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(BUILD)-sanitize $(FUZZ_BUILD)
 
 # Installation: the program, its pictures, the desktop entry, icons, metadata and manual page.
 PREFIX ?= /usr/local

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -108,3 +109,18 @@ public:
 private:
     QTemporaryDir dir_;
 };
+
+// Keeps a test's input as a seed for a fuzz target, so that the fuzzers start from every case
+// the tests know: when PORUKARI_FUZZ_SEEDS names a directory, the bytes go to
+// <that directory>/<target>/<their hash>.
+inline void KeepFuzzSeed(const char* target, const QByteArray& bytes)
+{
+    const char* dir = std::getenv("PORUKARI_FUZZ_SEEDS");
+    if (dir == nullptr || *dir == '\0')
+        return;
+    const QDir seeds(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(target));
+    seeds.mkpath(QStringLiteral("."));
+    QFile file(seeds.filePath(QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex())));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}

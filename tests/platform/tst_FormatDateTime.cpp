@@ -38,6 +38,8 @@ class tst_FormatDateTime : public QObject {
     static void check(const QByteArray& pattern, const TDateTime& at, const TFormatSettings& settings,
                       const QString& expected)
     {
+        // The formatter's fuzz input: a day offset of 0, then the pattern.
+        KeepFuzzSeed("fuzz_format", QByteArray("\x80\x00", 2) + pattern);
         const String result = FormatDateTime(View(pattern), at, settings);
         QVERIFY(IsValidUtf8(result));
         QCOMPARE(QString::fromUtf8(result.data(), static_cast<qsizetype>(result.size())), expected);

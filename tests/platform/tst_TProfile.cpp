@@ -27,6 +27,13 @@ QByteArray Intl(const TProfile& profile, std::string_view key)
 
 }  // namespace
 
+// Every settings file a test reads is also a seed for the fuzzer of settings files.
+const QByteArray& Seed(const QByteArray& file)
+{
+    KeepFuzzSeed("fuzz_profile", file);
+    return file;
+}
+
 class tst_TProfile : public QObject {
     Q_OBJECT
 
@@ -109,7 +116,7 @@ private slots:
         QFETCH(QByteArray, section);
         QFETCH(QByteArray, key);
         QFETCH(QByteArray, value);
-        const TProfile profile = TProfile::FromBytes(View(file));
+        const TProfile profile = TProfile::FromBytes(View(Seed(file)));
         const auto read = profile.ReadString(View(section), View(key));
         QCOMPARE(read ? QByteArray(read->data(), static_cast<qsizetype>(read->size())) : QByteArray("<none>"), value);
     }
@@ -146,7 +153,7 @@ private slots:
     {
         QFETCH(QByteArray, line);
         QFETCH(int, number);
-        const TProfile profile = TProfile::FromBytes(View("[intl]\n" + line + "\n"));
+        const TProfile profile = TProfile::FromBytes(View(Seed("[intl]\n" + line + "\n")));
         QCOMPARE(profile.ReadInteger("intl", "iTime", 5), number);
     }
 
@@ -165,7 +172,7 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QByteArray, s1159);
         TempDir dir;
-        QVERIFY(dir.Write("win.ini", file));
+        QVERIFY(dir.Write("win.ini", Seed(file)));
         QCOMPARE(Intl(TProfile::Load(dir.NativePath("win.ini")), "s1159"), s1159);
     }
 
