@@ -226,11 +226,12 @@ now_ms() {
 
 # wait_window NAME [TIMEOUT] [PID]: prints the id of the mapped window whose WM_NAME is NAME
 # (of the process PID, the program by default) as soon as it shows; fails after TIMEOUT seconds.
+# (xdotool search matches any one condition unless told --all.)
 wait_window() {
     local name=$1 timeout=${2:-10} pid=${3:-$PORUKARI_PID} deadline w
     deadline=$(($(now_ms) + timeout * 1000))
     while :; do
-        w=$(xdotool search --onlyvisible --pid "$pid" --name "^$name\$" 2>/dev/null | head -n1)
+        w=$(xdotool search --all --onlyvisible --pid "$pid" --name "^$name\$" 2>/dev/null | head -n1)
         [ -n "$w" ] && { echo "$w"; return 0; }
         [ "$(now_ms)" -gt $deadline ] && return 1
         sleep 0.02
