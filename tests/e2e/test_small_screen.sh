@@ -6,15 +6,13 @@ if [ "${E2E_SMALL_SCREEN:-}" != 1 ]; then
 fi
 . "$(dirname "$0")/lib.sh"
 
-KNOWN_BUG_CENTRED="the first show puts the client area's corner, not the frame's, at the computed position"
-
 start_porukari
 W=$(main_window)
 poll 2 frame_extents "$W" >/dev/null || bail_out "openbox gave the window no frame extents"
 
 check_match "the screen is 300 x 120" "$(xwininfo -root | sed -n 's/^ *-geometry //p')" '300x120\+0\+0'
 read -r x y w h <<<"$(outer_geometry "$W")"
-known=KNOWN_BUG_CENTRED check_eq "the frame's top-left corner is at 0, 0" "$x,$y" "0,0"
+check_eq "the frame's top-left corner is at 0, 0" "$x,$y" "0,0"
 check_eq "the outer size is still 376 x 155" "${w}x$h" "376x155"
 
 finish

@@ -9,9 +9,6 @@
 DAY='2025-03-01 10:20:30'
 EXPECTED_TITLE='今月もガンバロ♪'
 
-KNOWN_BUG_CENTRED="the first show puts the client area's corner, not the frame's, at the centred position"
-KNOWN_BUG_WM_CLASS="the class part of WM_CLASS is the lower-case application name"
-
 OUTER_W=376
 OUTER_H=155
 SCREEN_W=1280
@@ -45,11 +42,11 @@ read -r _ _ cw ch <<<"$(client_geometry "$W")"
 check_eq "size hints: minimum = maximum = the client size" "$min|$max" "$cw by $ch|$cw by $ch"
 
 read -r x y _ _ <<<"$(outer_geometry "$W")"
-known=KNOWN_BUG_CENTRED check_eq "the frame is centred on the screen at the first show" "$x,$y" \
+check_eq "the frame is centred on the screen at the first show" "$x,$y" \
     "$(((SCREEN_W - OUTER_W) / 2)),$(((SCREEN_H - OUTER_H) / 2))"
 
 check_match "stays on top (_NET_WM_STATE_ABOVE)" "$(prop "$W" _NET_WM_STATE)" '.*_NET_WM_STATE_ABOVE.*'
-known=KNOWN_BUG_WM_CLASS check_eq "WM_CLASS is porukari, Porukari" "$(prop "$W" WM_CLASS)" '"porukari", "Porukari"'
+check_eq "WM_CLASS is porukari, Porukari" "$(prop "$W" WM_CLASS)" '"porukari", "Porukari"'
 
 # names: the caption is the window's own, the icon name is the application title
 names() {
