@@ -16,7 +16,12 @@
  *
  * Prints one line per target:
  *   LABEL window=0xW seconds=N painted=N skipped=N repeated=N other=N median_ms=M p99_ms=P max_ms=X
- * Exit 1 when a target's window cannot be found within FIND_SECONDS (default 10). */
+ * Exit 1 when a target's window cannot be found within FIND_SECONDS (default 10).
+ *
+ *   ticklag -t SECONDS -i FIRST < TIMES
+ * replays recorded damage instead of watching a display, to check the counting: one rectangle
+ * a line as seconds since the epoch ("100.0015"), followed by "other" when it lies outside the
+ * clock line; the seconds counted start at FIRST. Prints the line for the label "replay". */
 #define _POSIX_C_SOURCE 200809L
 #include <math.h>
 #include <poll.h>
@@ -169,22 +174,61 @@ static void report(const struct target *t, int64_t first, int seconds, FILE *raw
     free(count);
 }
 
+/* "100.0015" as nanoseconds, without the rounding of a double. */
+static int parse_time(const char *text, int64_t *ns)
+{
+    char *end;
+    const long long whole = strtoll(text, &end, 10);
+    int64_t fraction = 0, scale = NS_PER_S;
+    if (*end == '.')
+        for (++end; *end >= '0' && *end <= '9'; ++end)
+            if (scale > 1) {
+                scale /= 10;
+                fraction += (*end - '0') * scale;
+            }
+    if (end == text)
+        return 0;
+    *ns = whole * NS_PER_S + fraction;
+    return 1;
+}
+
+static int replay(int64_t first, int seconds)
+{
+    struct target t = {.label = "replay"};
+    char line[256];
+    while (fgets(line, sizeof line, stdin)) {
+        int64_t at;
+        if (!parse_time(line, &at)) {
+            fprintf(stderr, "ticklag: cannot read the time '%s'\n", line);
+            return 2;
+        }
+        add_rectangle(strstr(line, "other") ? &t.other : &t.clock_line, at);
+    }
+    report(&t, first, seconds, NULL);
+    return 0;
+}
+
 int main(int argc, char *argv[])
 {
     int seconds = 60;
     double find_s = 10;
     const char *raw_path = NULL;
+    const char *replay_first = NULL;
     int opt;
-    while ((opt = getopt(argc, argv, "t:f:r:")) != -1) {
+    while ((opt = getopt(argc, argv, "t:f:r:i:")) != -1) {
         if (opt == 't')
             seconds = atoi(optarg);
         else if (opt == 'f')
             find_s = atof(optarg);
         else if (opt == 'r')
             raw_path = optarg;
+        else if (opt == 'i')
+            replay_first = optarg;
         else
             return 2;
     }
+    if (replay_first)
+        return seconds < 1 ? 2 : replay(strtoll(replay_first, NULL, 10), seconds);
     const int n = argc - optind;
     if (n < 1 || seconds < 1) {
         fprintf(stderr, "usage: ticklag [-t SECONDS] [-f FIND_SECONDS] [-r RAWFILE] LABEL=pid:PID[@X,Y,W,H]|LABEL=name:NAME[@X,Y,W,H]...\n");
