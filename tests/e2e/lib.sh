@@ -192,9 +192,9 @@ alive() {
 # wait_exit [TIMEOUT]: waits for the program to end; sets PORUKARI_RC (empty if it did not end).
 wait_exit() {
     local timeout=${1:-5} deadline
-    deadline=$(($(date +%s%N) + ${timeout%.*} * 1000000000))
+    deadline=$(($(now_ms) + $(to_ms "$timeout")))
     while alive "$PORUKARI_PID"; do
-        [ "$(date +%s%N)" -gt $deadline ] && { PORUKARI_RC=""; return 1; }
+        [ "$(now_ms)" -gt $deadline ] && { PORUKARI_RC=""; return 1; }
         sleep 0.02
     done
     wait "$PORUKARI_PID"
@@ -224,12 +224,17 @@ now_ms() {
     echo $(($(date +%s%N) / 1000000))
 }
 
+# to_ms SECONDS: whole milliseconds of a time in seconds such as 1.5.
+to_ms() {
+    awk -v s="$1" 'BEGIN {printf "%d", s * 1000}'
+}
+
 # wait_window NAME [TIMEOUT] [PID]: prints the id of the mapped window whose WM_NAME is NAME
 # (of the process PID, the program by default) as soon as it shows; fails after TIMEOUT seconds.
 # (xdotool search matches any one condition unless told --all.)
 wait_window() {
     local name=$1 timeout=${2:-10} pid=${3:-$PORUKARI_PID} deadline w
-    deadline=$(($(now_ms) + timeout * 1000))
+    deadline=$(($(now_ms) + $(to_ms "$timeout")))
     while :; do
         w=$(xdotool search --all --onlyvisible --pid "$pid" --name "^$name\$" 2>/dev/null | head -n1)
         [ -n "$w" ] && { echo "$w"; return 0; }
@@ -300,7 +305,7 @@ popup_windows() {
 poll() {
     local timeout=$1 deadline out
     shift
-    deadline=$(($(now_ms) + ${timeout%.*} * 1000))
+    deadline=$(($(now_ms) + $(to_ms "$timeout")))
     until out=$("$@" 2>&1); do
         [ "$(now_ms)" -gt $deadline ] && { printf '%s\n' "$out" "(still so after $timeout s)"; return 1; }
         sleep 0.02
