@@ -1,7 +1,8 @@
 // The date formatter with arbitrary patterns and settings. The input is split at NUL bytes
 // into the pattern, the short date pattern, the long time pattern, the date separator, the
-// time separator and the two time markers; the first two bytes move the date. Nothing may
-// crash or hang, and the text must be valid UTF-8.
+// time separator and the two time markers; the first two bytes move the date. The settings
+// are cut to the lengths the settings file can give them. Nothing may crash or hang, and the
+// text must be valid UTF-8.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -9,6 +10,7 @@
 
 #include <QString>
 
+#include "Cp932.h"
 #include "SysUtils.h"
 #include "TFormatSettings.h"
 
@@ -31,18 +33,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     parts.resize(7);
 
     TFormatSettings settings = TFormatSettings::Defaults();
-    if (!parts[1].empty())
-        settings.ShortDateFormat = parts[1];
-    if (!parts[2].empty())
-        settings.LongTimeFormat = parts[2];
-    if (!parts[3].empty())
-        settings.DateSeparator = parts[3];
-    if (!parts[4].empty())
-        settings.TimeSeparator = parts[4];
-    if (!parts[5].empty())
-        settings.TimeAMString = parts[5];
-    if (!parts[6].empty())
-        settings.TimePMString = parts[6];
+    const auto set = [](String& setting, std::string_view value, std::size_t maxBytes) {
+        if (!value.empty())
+            setting = CutToCp932Bytes(String(value), maxBytes);
+    };
+    set(settings.ShortDateFormat, parts[1], TFormatSettings::MaxShortDateFormatBytes);
+    set(settings.LongTimeFormat, parts[2], TFormatSettings::MaxTimeFormatBytes);
+    set(settings.DateSeparator, parts[3], 2);  // one character, double-byte at most
+    set(settings.TimeSeparator, parts[4], 2);
+    set(settings.TimeAMString, parts[5], TFormatSettings::MaxTimeMarkerBytes);
+    set(settings.TimePMString, parts[6], TFormatSettings::MaxTimeMarkerBytes);
     // Days around 1996-05-12 in either direction: eras, leap years and the years before 明治.
     const TDateTime value = TDateTime::FromParts(1996, 5, 12 + dayOffset, 23, 59, 59, 999);
     const String text = FormatDateTime(parts[0], value, settings);
