@@ -341,6 +341,7 @@ cat >"$E2E_TMP/atspi.py" <<'PYTHON'
 """Reads porukari's accessibility tree over AT-SPI for the end-to-end tests.
 
   atspi.py labels PID TIMEOUT          the date line and the clock line, one per line
+  atspi.py label-extents PID TIMEOUT   their "x y w h" on the screen, one per line
   atspi.py tree PID TIMEOUT            every node: depth, role, name, x y w h, showing
   atspi.py first-tick PID TIMEOUT      "seen EPOCH LABEL1|LABEL2" at the first look, then
                                        "tick EPOCH LABEL2" when the clock line first has text
@@ -424,6 +425,11 @@ def main_labels(pid, timeout):
 def cmd_labels(pid, timeout):
     for label in main_labels(pid, timeout):
         print(label.name)
+
+
+def cmd_label_extents(pid, timeout):
+    for label in main_labels(pid, timeout):
+        print("%d %d %d %d" % extents(label))
 
 
 def cmd_tree(pid, timeout):
@@ -520,6 +526,8 @@ if __name__ == "__main__":
     cmd, args = sys.argv[1], sys.argv[2:]
     if cmd == "labels":
         cmd_labels(int(args[0]), float(args[1]))
+    elif cmd == "label-extents":
+        cmd_label_extents(int(args[0]), float(args[1]))
     elif cmd == "tree":
         cmd_tree(int(args[0]), float(args[1]))
     elif cmd == "first-tick":

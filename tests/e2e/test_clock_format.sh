@@ -64,6 +64,23 @@ for row in "${rows[@]}"; do
     stop_porukari
 done
 
+# The clock line sizes itself to its text: it widens when 9:59:59 am turns into 10:00:00 am.
+remove_win_ini
+fake_time '2025-03-03 09:59:58'
+start_porukari "${FAKE_TIME_ENV[@]}"
+main_window >/dev/null
+clock_line_is() { label_texts 3 && [ "$LABEL2" = "$1" ]; }
+seen="9:59:59 am"
+poll 4 clock_line_is "9:59:59 am" >/dev/null || seen="no 9:59:59 am"
+narrow=$(atspi label-extents "$PORUKARI_PID" 3 | sed -n 2p)
+poll 3 clock_line_is "10:00:00 am" >/dev/null && seen="$seen, then 10:00:00 am"
+wide=$(atspi label-extents "$PORUKARI_PID" 3 | sed -n 2p)
+read -r nx ny nw nh <<<"$narrow"
+read -r wx wy ww wh <<<"$wide"
+check "the clock line widens from 9:59:59 am ($nw px) to 10:00:00 am ($ww px), keeping its left edge" \
+    test "$seen" = "9:59:59 am, then 10:00:00 am" -a "${ww:-0}" -gt "${nw:-0}" -a "$wx $wy" = "$nx $ny"
+stop_porukari
+
 # The settings are read once: a changed win.ini has no effect on the running program.
 write_win_ini iTime=1 iTLZero=1
 fake_time '2025-03-03 14:05:07'
