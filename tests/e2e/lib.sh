@@ -243,11 +243,10 @@ wait_window() {
     done
 }
 
-# The program's main window, or bail out: every later check needs it.
+# main_window [TIMEOUT]: sets W to the program's main window once it shows, or bails out:
+# every later check needs it. (Not in $(...): bailing out there would end only the subshell.)
 main_window() {
-    local w
-    w=$(wait_window 'ポルカリ' "${1:-10}") || bail_out "the window ポルカリ did not show within ${1:-10} s"
-    echo "$w"
+    W=$(wait_window 'ポルカリ' "${1:-10}") || bail_out "the window ポルカリ did not show within ${1:-10} s"
 }
 
 # prop WINDOW NAME: the value of one property as xprop prints it after "NAME = ", or nothing.

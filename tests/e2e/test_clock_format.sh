@@ -51,7 +51,7 @@ first=1
 for row in "${rows[@]}"; do
     IFS='|' read -r what settings start want <<<"$row"
     start_row "$settings" "$start"
-    main_window >/dev/null
+    main_window
     got=$(first_tick_text)
     check_match "$what: $start reads /$want/" "$got" "$want"
     if [ $first = 1 ]; then
@@ -68,7 +68,7 @@ done
 remove_win_ini
 fake_time '2025-03-03 09:59:58'
 start_porukari "${FAKE_TIME_ENV[@]}"
-main_window >/dev/null
+main_window
 clock_line_is() { label_texts 3 && [ "$LABEL2" = "$1" ]; }
 seen="9:59:59 am"
 poll 4 clock_line_is "9:59:59 am" >/dev/null || seen="no 9:59:59 am"
@@ -85,7 +85,7 @@ stop_porukari
 write_win_ini iTime=1 iTLZero=1
 fake_time '2025-03-03 14:05:07'
 start_porukari "${FAKE_TIME_ENV[@]}"
-main_window >/dev/null
+main_window
 got=$(first_tick_text)
 check_match "24-hour settings at start: $got" "$got" "14:05:$SS"
 write_win_ini iTime=0 sTime=. iTimePrefix=1

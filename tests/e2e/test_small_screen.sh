@@ -7,7 +7,7 @@ fi
 . "$(dirname "$0")/lib.sh"
 
 start_porukari
-W=$(main_window)
+main_window
 poll 2 frame_extents "$W" >/dev/null || bail_out "openbox gave the window no frame extents"
 
 check_match "the screen is 300 x 120" "$(xwininfo -root | sed -n 's/^ *-geometry //p')" '300x120\+0\+0'

@@ -25,7 +25,7 @@ first_tick() {
     atspi first-tick "$PORUKARI_PID" 5 >"$E2E_TMP/first-tick.out" 2>"$E2E_TMP/first-tick.err" &
     ticker=$!
     e2e_children="$e2e_children $ticker"
-    W=$(main_window)
+    main_window
     mapped_ms=$(now_ms)
 
     # The first look through AT-SPI comes well before the first tick: take the screen at once.

@@ -11,7 +11,7 @@ STOP_FOR=3    # ... for this long
 LATE_MS=100   # a change this long after the second began is still on time (the machine is noisy)
 
 start_porukari
-main_window >/dev/null
+main_window
 # Watch from the first tick on.
 first_tick_text >/dev/null || bail_out "no first tick"
 atspi watch "$PORUKARI_PID" "$WATCH" "$STOP_AFTER" "$STOP_FOR" >"$E2E_TMP/watch.out" 2>"$E2E_TMP/watch.err" ||

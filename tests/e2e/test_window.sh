@@ -16,7 +16,7 @@ SCREEN_H=1024
 
 fake_time "$DAY"
 start_porukari "${FAKE_TIME_ENV[@]}"
-W=$(main_window)
+main_window
 poll 2 frame_extents "$W" >/dev/null || bail_out "openbox gave the window no frame extents"
 
 # outer size: read right at the first map, before anything could have corrected it
