@@ -44,6 +44,37 @@ QString FirstDifference(const QImage& actual, const QImage& expected)
     return {};
 }
 
+// Collects what Qt warns of while it lives, instead of printing it: a file the loader takes
+// should not make the decoder complain, once per load, on the user's terminal.
+class CapturedWarnings {
+public:
+    CapturedWarnings() { previous_ = qInstallMessageHandler(&CapturedWarnings::Handle); }
+    ~CapturedWarnings()
+    {
+        qInstallMessageHandler(previous_);
+        messages_.clear();
+    }
+    CapturedWarnings(const CapturedWarnings&) = delete;
+    CapturedWarnings& operator=(const CapturedWarnings&) = delete;
+
+    // The first message and how many there were, or an empty string.
+    QString Summary() const
+    {
+        if (messages_.isEmpty())
+            return {};
+        return QString("Qt warned %1 times, first \"%2\"").arg(messages_.size()).arg(messages_.first());
+    }
+
+private:
+    static void Handle(QtMsgType type, const QMessageLogContext&, const QString& message)
+    {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            messages_.append(message);
+    }
+    static inline QStringList messages_;
+    QtMessageHandler previous_ = nullptr;
+};
+
 // Loads the file into a picture that shows something already and says what came of it in the
 // manifest's words: "shown", "invalid" or "empty", each followed by what went wrong, if anything.
 QString LoadAndDescribe(const QString& path, const QString& expectedPng)
@@ -54,6 +85,7 @@ QString LoadAndDescribe(const QString& path, const QString& expectedPng)
     picture.OnChange = [&] { ++changes; };
 
     QString thrownClass, thrownMessage;
+    CapturedWarnings warnings;
     try {
         picture.LoadFromFile(QFile::encodeName(path).toStdString());
     } catch (const Exception& e) {
@@ -77,6 +109,8 @@ QString LoadAndDescribe(const QString& path, const QString& expectedPng)
     }
 
     QStringList faults;
+    if (const QString warned = warnings.Summary(); !warned.isEmpty())
+        faults << warned;
     if (changes != 1)
         faults << QString("OnChange called %1 times").arg(changes);
     if (picture.Empty())
@@ -92,6 +126,18 @@ QString LoadAndDescribe(const QString& path, const QString& expectedPng)
         faults << difference;
     return faults.isEmpty() ? "shown" : "shown, but " + faults.join(", ");
 }
+
+// Rows the loader gets wrong today, each with what goes wrong. They stay in the table, so that
+// the fix shows as an unexpected pass.
+struct KnownFault {
+    const char* row;
+    const char* why;
+};
+constexpr KnownFault KnownFaults[] = {
+    {"9x3, 1 bpp, a palette of 256 entries",
+     "the palette count goes to Qt's reader as it is, which sets 256 colours on a 2-colour picture and "
+     "warns for each one past the second"},
+};
 
 }  // namespace
 
@@ -158,7 +204,12 @@ private slots:
         QVERIFY(bytes.open(QIODevice::ReadOnly));
         KeepFuzzSeed("fuzz_picture", bytes.readAll());
 
-        QCOMPARE(LoadAndDescribe(file, png), outcome);
+        const QString result = LoadAndDescribe(file, png);
+        for (const KnownFault& fault : KnownFaults) {
+            if (qstrcmp(QTest::currentDataTag(), fault.row) == 0)
+                QEXPECT_FAIL(fault.row, fault.why, Continue);
+        }
+        QCOMPARE(result, outcome);
     }
 };
 
