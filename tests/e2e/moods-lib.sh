@@ -1,0 +1,279 @@
+# Helpers of the end-to-end tests of the moods and the day message, sourced after lib.sh.
+#
+# They choose a mood from the right-button menu by keyboard as a user would, read the main
+# window's two lines through AT-SPI (also while an error box of the program shows, whose own
+# label is left out), tell the colour of the date line from a picture of the client area, and
+# compare the picture area with a bitmap file.
+
+# The main window's lines, the error box left out: the date line lies above the clock line.
+cat >"$E2E_TMP/lines.py" <<'PYTHON'
+"""Reads the main window's date line and clock line over AT-SPI.
+
+  lines.py lines PID TIMEOUT            the date line, the clock line, then their "x y w h"
+  lines.py wait PID LINE TEXT TIMEOUT   waits until LINE (date or clock) reads TEXT; prints
+                                        what it read last; exit 1 when it never did
+  lines.py change PID LINE OLD TIMEOUT  waits until LINE reads something else than OLD and
+                                        prints it; exit 1 when it never did
+  lines.py scroll-bar PID TIMEOUT       the top edge (screen y) of the horizontal scroll bar
+"""
+import sys
+import time
+
+import pyatspi
+
+BOXES = ("alert", "dialog")
+# The picture area's accessible name. An empty picture area shows as a label, not an image:
+# it is never one of the lines.
+PICTURE = "Image1"
+
+
+def app_of(pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        try:
+            if app is not None and app.get_process_id() == pid:
+                return app
+        except Exception:
+            pass
+    return None
+
+
+def walk(node):
+    """Every node below node, leaving out the subtrees of error boxes."""
+    yield node
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None and child.getRoleName() not in BOXES:
+            yield from walk(child)
+
+
+def extents(node):
+    try:
+        e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return e.x, e.y, e.width, e.height
+    except Exception:
+        return None
+
+
+def main_lines(pid, timeout):
+    deadline = time.time() + timeout
+    while True:
+        try:
+            app = app_of(pid)
+            if app:
+                labels = [n for n in walk(app)
+                          if n.getRoleName() == "label" and n.name != PICTURE and extents(n)]
+                if len(labels) == 2:
+                    return sorted(labels, key=lambda n: extents(n)[1])
+        except Exception:
+            pass
+        if time.time() > deadline:
+            sys.exit("lines: no main window with two lines (pid %d) within %.1f s" % (pid, timeout))
+        time.sleep(0.02)
+
+
+def wait_text(pid, line, good, timeout):
+    label = main_lines(pid, timeout)[0 if line == "date" else 1]
+    deadline = time.time() + timeout
+    while True:
+        text = label.name
+        if good(text):
+            print(text)
+            return
+        if time.time() > deadline:
+            print(text)
+            sys.exit(1)
+        time.sleep(0.02)
+
+
+def scroll_bar_top(pid, timeout):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        app = app_of(pid)
+        for node in walk(app) if app else ():
+            e = extents(node) if node.getRoleName() == "scroll bar" else None
+            if e and e[2] > e[3] and node.getState().contains(pyatspi.STATE_SHOWING):
+                print(e[1])
+                return
+        time.sleep(0.05)
+    sys.exit("lines: no horizontal scroll bar within %.1f s" % timeout)
+
+
+if __name__ == "__main__":
+    cmd, args = sys.argv[1], sys.argv[2:]
+    if cmd == "lines":
+        labels = main_lines(int(args[0]), float(args[1]))
+        for label in labels:
+            print(label.name)
+        for label in labels:
+            print("%d %d %d %d" % extents(label))
+    elif cmd == "wait":
+        want = args[2]
+        wait_text(int(args[0]), args[1], lambda t: t == want, float(args[3]))
+    elif cmd == "change":
+        old = args[2]
+        wait_text(int(args[0]), args[1], lambda t: t != old, float(args[3]))
+    elif cmd == "scroll-bar":
+        scroll_bar_top(int(args[0]), float(args[1]))
+    else:
+        sys.exit("lines: unknown command " + cmd)
+PYTHON
+
+lines() {
+    "$PYTHON" "$E2E_TMP/lines.py" "$@"
+}
+
+# main_lines [TIMEOUT]: sets DATE_LINE, CLOCK_LINE and their screen extents DATE_BOX, CLOCK_BOX
+# ("x y w h") from the main window.
+main_lines() {
+    local out
+    out=$(lines lines "$PORUKARI_PID" "${1:-5}") || return 1
+    DATE_LINE=$(printf '%s\n' "$out" | sed -n 1p)
+    CLOCK_LINE=$(printf '%s\n' "$out" | sed -n 2p)
+    DATE_BOX=$(printf '%s\n' "$out" | sed -n 3p)
+    CLOCK_BOX=$(printf '%s\n' "$out" | sed -n 4p)
+}
+
+# wait_date_line TEXT [TIMEOUT]: waits until the date line reads TEXT; prints what it read last.
+wait_date_line() {
+    lines wait "$PORUKARI_PID" date "$1" "${2:-3}"
+}
+
+# next_clock_line OLD [TIMEOUT]: the clock line once it reads something else than OLD.
+next_clock_line() {
+    lines change "$PORUKARI_PID" clock "$1" "${2:-3}"
+}
+
+# --- the menu --------------------------------------------------------------------------------
+
+# A point of bare window in client coordinates: above the date line, right of the picture.
+BARE_X=200
+BARE_Y=5
+
+popup_open() { [ -n "$(popup_windows)" ]; }
+popup_closed() { [ -z "$(popup_windows)" ]; }
+
+# choose_mood N: presses the right button over bare window and chooses the Nth item of the menu
+# with Down N times and Return. Fails when the menu does not open or does not close.
+choose_mood() {
+    local cx cy
+    read -r cx cy _ _ <<<"$(client_geometry "$W")"
+    xdotool mousemove $((cx + BARE_X)) $((cy + BARE_Y)) click 3
+    poll 3 popup_open >/dev/null || { echo "the menu did not open"; return 1; }
+    xdotool key --repeat "$1" --delay 20 Down
+    xdotool key Return
+    poll 3 popup_closed >/dev/null || { echo "the menu did not close"; return 1; }
+}
+
+# --- error boxes -----------------------------------------------------------------------------
+
+# error_box CAPTION: the id of the program's visible window captioned CAPTION, if one shows.
+error_box() {
+    xdotool search --all --onlyvisible --pid "$PORUKARI_PID" --name "^$1\$" 2>/dev/null | head -n1
+}
+
+# wait_error_box CAPTION [TIMEOUT]: sets BOX to the box captioned CAPTION once it shows.
+wait_error_box() {
+    local deadline=$(($(now_ms) + $(to_ms "${2:-3}")))
+    BOX=""
+    while [ -z "$BOX" ]; do
+        BOX=$(error_box "$1")
+        [ -n "$BOX" ] && return 0
+        [ "$(now_ms)" -gt $deadline ] && return 1
+        sleep 0.02
+    done
+}
+
+# box_text CAPTION: the texts in the box captioned CAPTION (AT-SPI), the caption left out.
+box_text() {
+    atspi window-text "$1" 3 | awk -F'\t' '$1 != "alert" && $1 != "dialog" && $1 != "push button" {print $2}'
+}
+
+box_gone() { [ -z "$(error_box "$1")" ]; }
+
+# --- pictures of the client area -------------------------------------------------------------
+
+# The date line's area in client coordinates: 48 pixels high at 144, 12, and wide enough for
+# every mood's text within the visible part of the window.
+DATE_AREA=200x48+144+12
+
+# line_colour FILE [GEOMETRY]: what colour the text in the date line's area of FILE has:
+# "red" (red pixels and no dark grey), "black" (dark pixels and no coloured ones), "white"
+# (no text at all), else "mixed" with the counts.
+line_colour() {
+    convert "$1" -crop "${2:-$DATE_AREA}" +repage -depth 8 txt:- 2>/dev/null | awk '
+        NR > 1 {
+            s = $0; sub(/^[^(]*\(/, "", s); sub(/\).*/, "", s); split(s, c, ",")
+            r = c[1]; g = c[2]; b = c[3]
+            max = r; if (g > max) max = g; if (b > max) max = b
+            min = r; if (g < min) min = g; if (b < min) min = b
+            if (r >= 180 && g <= 70 && b <= 70) red++
+            else if (max - min >= 60) coloured++
+            else if (max <= 100) dark++
+        }
+        END {
+            if (red >= 20 && dark == 0) print "red"
+            else if (dark >= 20 && red + coloured == 0) print "black"
+            else if (red + coloured + dark == 0) print "white"
+            else printf "mixed: %d red, %d other coloured, %d dark grey pixels\n", red, coloured, dark
+        }'
+}
+
+# date_line_colour_is COLOUR: the date line shows in COLOUR on the screen now.
+date_line_colour_is() {
+    local got
+    client_shot "$W" "$E2E_TMP/colour.png"
+    got=$(line_colour "$E2E_TMP/colour.png")
+    [ "$got" = "$1" ] || { echo "the date line's area is $got"; return 1; }
+}
+
+# The picture area: 124 x 124 at 4, 4; the horizontal scroll bar covers its bottom rows, so
+# only the rows above the bar are compared (PICTURE_ROWS, from measure_picture_rows).
+PICTURE_ROWS=124
+
+# measure_picture_rows: sets PICTURE_ROWS to how many rows of the picture area the scroll bar
+# leaves visible, or bails out. The bar comes with the first tick, whose clock line is wider than
+# the window.
+measure_picture_rows() {
+    local cy top
+    next_clock_line "" 3 >/dev/null || bail_out "the clock line stayed empty: no scroll bar to measure"
+    read -r _ cy _ _ <<<"$(client_geometry "$W")"
+    top=$(lines scroll-bar "$PORUKARI_PID" 3) || bail_out "$top"
+    PICTURE_ROWS=$((top - cy - 4))
+    [ "$PICTURE_ROWS" -gt 0 ] && [ "$PICTURE_ROWS" -lt 124 ] ||
+        bail_out "the horizontal scroll bar's top edge at client y $((top - cy)) lies outside the picture area"
+}
+
+# picture_crop SHOT OUT: the visible part of the picture area of a client shot.
+picture_crop() {
+    convert "$1" -crop "124x${PICTURE_ROWS}+4+4" +repage "$2"
+}
+
+# bitmap_crop BMP OUT: the same part of a bitmap as it would show at the area's corner.
+bitmap_crop() {
+    convert "$1" -crop "124x${PICTURE_ROWS}+0+0" +repage "$2"
+}
+
+# pixels_differing A B: how many pixels of two pictures of the same size differ.
+pixels_differing() {
+    compare -metric AE -fuzz 3% "$1" "$2" null: 2>&1
+}
+
+# picture_is BMP: the picture area shows BMP now; otherwise says how far it is from it.
+picture_is() {
+    local n
+    client_shot "$W" "$E2E_TMP/picture-shot.png"
+    picture_crop "$E2E_TMP/picture-shot.png" "$E2E_TMP/picture-now.png"
+    bitmap_crop "$1" "$E2E_TMP/picture-want.png"
+    n=$(pixels_differing "$E2E_TMP/picture-now.png" "$E2E_TMP/picture-want.png")
+    [ "$n" = 0 ] || { echo "$n pixels differ from $(basename "$1")"; return 1; }
+}
+
+# picture_white: the visible part of the picture area is all white.
+picture_white() {
+    local rest
+    client_shot "$W" "$E2E_TMP/picture-shot.png"
+    rest=$(pixels_not_white "$E2E_TMP/picture-shot.png" "124x${PICTURE_ROWS}+4+4")
+    [ -z "$rest" ] || { echo "not white:"; echo "$rest"; return 1; }
+}
