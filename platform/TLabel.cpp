@@ -2,7 +2,6 @@
 
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 
 #include "FormScaling.h"
 #include "private/Fonts.h"
@@ -10,9 +9,10 @@
 
 namespace {
 
-// A label that can draw a bold face without a bold of its own: the outline filled and then
-// stroked with a pen as wide as the emboldening, shifted right by half of it so that the
-// thickened left edge stays inside the label.
+// A label that can draw a bold face without a bold of its own: the text is drawn six times,
+// shifted by up to the emboldening to the right and by half of it up and down, which thickens
+// every stroke as a bolder outline would. Each pass draws from Qt's glyph cache, so a tick
+// costs a fraction of a millisecond, where stroking the outline cost milliseconds.
 class CaptionLabel final : public QLabel {
 public:
     void SetEmboldening(qreal pixels)
@@ -31,12 +31,13 @@ protected:
             return;
         }
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addText(QPointF(emboldening_ / 2, QFontMetricsF(font()).ascent()), font(), text());
-        const QColor color = palette().color(QPalette::WindowText);
-        p.fillPath(path, color);
-        p.strokePath(path, QPen(color, emboldening_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setFont(font());
+        p.setPen(palette().color(QPalette::WindowText));
+        const qreal baseline = QFontMetricsF(font()).ascent();
+        const QString shown = text();
+        for (const qreal dy : {-emboldening_ / 4, emboldening_ / 4})
+            for (const qreal dx : {0.0, emboldening_ / 2, emboldening_})
+                p.drawText(QPointF(dx, baseline + dy), shown);
     }
 
 private:
