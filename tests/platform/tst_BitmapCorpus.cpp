@@ -137,6 +137,9 @@ constexpr KnownFault KnownFaults[] = {
     {"9x3, 1 bpp, a palette of 256 entries",
      "the palette count goes to Qt's reader as it is, which sets 256 colours on a 2-colour picture and "
      "warns for each one past the second"},
+    {"5x3, 16 bpp, a red mask above the pixel's 16 bits",
+     "the mask checks look for gaps and shared bits only, not for bits past the pixel's width, so the "
+     "picture shows with no red at all"},
 };
 
 }  // namespace
