@@ -88,7 +88,7 @@ e2e_pass() {
     local why=""
     if [ -n "${known:-}" ]; then why=${!known:-}; fi
     if [ -n "$why" ]; then
-        ok "$1 # $known is set but this passes now: clear it"
+        ok "$1 # passed although $known is set: clear it once that fault is fixed"
     else
         ok "$1"
     fi
@@ -140,6 +140,7 @@ e2e_cleanup() {
     if [ $e2e_failed -gt 0 ] || [ $status -ne 0 ]; then
         mkdir -p "$E2E_FAIL_DIR"
         cp "$E2E_TMP"/*.log "$E2E_FAIL_DIR"/ 2>/dev/null
+        cp "$E2E_TMP"/run/core* "$E2E_FAIL_DIR"/ 2>/dev/null
     fi
     rm -rf "$E2E_TMP"
     exit $status
@@ -175,6 +176,8 @@ start_porukari() {
     PORUKARI_LOG="$E2E_TMP/porukari.$e2e_runs.log"
     PORUKARI_RC=""
     (
+        # A crash leaves its core in the run directory, which a failure keeps.
+        ulimit -c unlimited 2>/dev/null
         cd "$E2E_TMP/run" &&
             exec env XDG_CONFIG_HOME="$E2E_TMP/config" XDG_CONFIG_DIRS="$E2E_TMP/no-system-config" \
                 "$@" "$PORUKARI"
@@ -239,6 +242,7 @@ wait_window() {
         w=$(xdotool search --all --onlyvisible --pid "$pid" --name "^$name\$" 2>/dev/null | head -n1)
         [ -n "$w" ] && { echo "$w"; return 0; }
         [ "$(now_ms)" -gt $deadline ] && return 1
+        alive "$pid" || return 1
         sleep 0.02
     done
 }
@@ -246,7 +250,12 @@ wait_window() {
 # main_window [TIMEOUT]: sets W to the program's main window once it shows, or bails out:
 # every later check needs it. (Not in $(...): bailing out there would end only the subshell.)
 main_window() {
-    W=$(wait_window 'ポルカリ' "${1:-10}") || bail_out "the window ポルカリ did not show within ${1:-10} s"
+    W=$(wait_window 'ポルカリ' "${1:-10}") && return 0
+    if alive "$PORUKARI_PID"; then
+        bail_out "the window ポルカリ did not show within ${1:-10} s"
+    fi
+    wait_exit 1
+    bail_out "the program ended with code $PORUKARI_RC before its window showed: $(tr '\n' ' ' <"$PORUKARI_LOG")"
 }
 
 # prop WINDOW NAME: the value of one property as xprop prints it after "NAME = ", or nothing.
@@ -342,8 +351,10 @@ cat >"$E2E_TMP/atspi.py" <<'PYTHON'
   atspi.py labels PID TIMEOUT          the date line and the clock line, one per line
   atspi.py label-extents PID TIMEOUT   their "x y w h" on the screen, one per line
   atspi.py tree PID TIMEOUT            every node: depth, role, name, x y w h, showing
-  atspi.py first-tick PID TIMEOUT      "seen EPOCH LABEL1|LABEL2" at the first look, then
-                                       "tick EPOCH LABEL2" when the clock line first has text
+  atspi.py first-tick PID TIMEOUT [GO] "seen EPOCH LABEL1|LABEL2" at the first look (once the
+                                       file GO exists, if given), then "tick EPOCH LABEL2" when
+                                       the clock line first has text
+  atspi.py walk-for PID SECONDS        reads the whole tree over and over for that long
   atspi.py watch PID SECONDS [STOP_AFTER STOP_FOR]
                                        "EPOCH TEXT" for each change of the clock line; with
                                        STOP_AFTER, stops the process for STOP_FOR seconds
@@ -442,7 +453,9 @@ def cmd_tree(pid, timeout):
                                              *e, "showing" if showing else "hidden"))
 
 
-def cmd_first_tick(pid, timeout):
+def cmd_first_tick(pid, timeout, go=None):
+    if go:
+        wait_for(lambda: os.path.exists(go), timeout, 0.002)
     labels = main_labels(pid, timeout)
     print("seen %.3f %s|%s" % (time.time(), labels[0].name, labels[1].name), flush=True)
     deadline = time.time() + timeout
@@ -453,6 +466,18 @@ def cmd_first_tick(pid, timeout):
             return
         time.sleep(0.005)
     sys.exit("atspi: the clock line stayed empty for %.1f s" % timeout)
+
+
+def cmd_walk_for(pid, seconds):
+    # As a screen reader does when a program starts: read the whole tree, again and again.
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        try:
+            app = app_of(pid)
+            for _ in walk(app) if app else ():
+                pass
+        except Exception:
+            pass
 
 
 def cmd_watch(pid, seconds, stop_after=None, stop_for=None):
@@ -530,7 +555,9 @@ if __name__ == "__main__":
     elif cmd == "tree":
         cmd_tree(int(args[0]), float(args[1]))
     elif cmd == "first-tick":
-        cmd_first_tick(int(args[0]), float(args[1]))
+        cmd_first_tick(int(args[0]), float(args[1]), *args[2:3])
+    elif cmd == "walk-for":
+        cmd_walk_for(int(args[0]), float(args[1]))
     elif cmd == "watch":
         extra = [float(a) for a in args[2:4]]
         cmd_watch(int(args[0]), float(args[1]), *extra)

@@ -15,18 +15,43 @@ start_at_phase() {
     start_porukari
 }
 
-# first_tick WHEN PHASE: one start at that phase of a second. The first tick comes on the whole
-# second nearest to one second after the timer starts: the second after next when the program
-# starts late in a second, the next one when it starts early. Either is 0.5 to 1.5 s after the
-# window maps, and until then both lines are empty and only the starting picture shows.
+KNOWN_BUG_ATSPI_START_CRASH="an AT-SPI client reading the tree while the window is built can crash the program \
+(SIGSEGV in QAccessibleCache::idForObject: the scroll area's child() is asked for a child past its last one \
+when its scroll bars come or go; closing the window while a client listens crashes the same way)"
+
+# first_tick WHEN PHASE [early]: one start at that phase of a second. The first tick comes on
+# the whole second nearest to one second after the timer starts: the second after next when the
+# program starts late in a second, the next one when it starts early. Either is 0.5 to 1.5 s
+# after the window maps, and until then both lines are empty and only the starting picture
+# shows. With "early", a client reads the accessibility tree over and over from the start on,
+# as a screen reader does; returns 1 when the program did not survive that.
 first_tick() {
-    local when=$1 phase=$2 ticker mapped_ms shot_done_ms seen tick tick_ms after differing cw ch
+    local when=$1 phase=$2 early=${3:-} ticker mapped_ms shot_done_ms seen tick tick_ms after differing cw ch
     start_at_phase "$phase"
-    atspi first-tick "$PORUKARI_PID" 5 >"$E2E_TMP/first-tick.out" 2>"$E2E_TMP/first-tick.err" &
+    local walker=""
+    if [ -n "$early" ]; then
+        atspi walk-for "$PORUKARI_PID" 5 &
+        walker=$!
+        e2e_children="$e2e_children $walker"
+    fi
+    rm -f "$E2E_TMP/mapped"
+    atspi first-tick "$PORUKARI_PID" 5 "$E2E_TMP/mapped" >"$E2E_TMP/first-tick.out" 2>"$E2E_TMP/first-tick.err" &
     ticker=$!
     e2e_children="$e2e_children $ticker"
-    main_window
+    if ! W=$(wait_window 'ポルカリ' 10) && [ -n "$early" ] && ! alive "$PORUKARI_PID"; then
+        wait_exit 1
+        known=KNOWN_BUG_ATSPI_START_CRASH not_ok "$when: a client reading the tree during start-up leaves the program running" \
+            "the program ended with code $PORUKARI_RC before its window showed"
+        kill "$ticker" 2>/dev/null
+        return 1
+    fi
+    [ -n "$W" ] || bail_out "the window ポルカリ did not show within 10 s"
     mapped_ms=$(now_ms)
+    touch "$E2E_TMP/mapped"
+    if [ -n "$walker" ]; then
+        kill "$walker" 2>/dev/null
+        known=KNOWN_BUG_ATSPI_START_CRASH e2e_pass "$when: a client reading the tree during start-up leaves the program running"
+    fi
 
     # The first look through AT-SPI comes well before the first tick: take the screen at once.
     poll 5 grep -q '^seen ' "$E2E_TMP/first-tick.out" >/dev/null
@@ -61,9 +86,11 @@ first_tick() {
     fi
 }
 
-first_tick "started early in a second" 100
+# Each start once with a client reading the tree from the very start; if the program does not
+# survive that, once more without.
+first_tick "started early in a second" 0 early || first_tick "started early in a second" 0
 stop_porukari
-first_tick "started late in a second" 600
+first_tick "started late in a second" 600 early || first_tick "started late in a second" 600
 
 # After the tick: the clock line passes the right edge, so a horizontal scroll bar shows at the
 # bottom; the bare window left of the picture and between the picture and the lines is white.
@@ -90,7 +117,8 @@ check_eq "AT-SPI: the date line is still empty" "$LABEL1" ""
 
 # The right button opens the menu at the pointer wherever it is pressed.
 atspi menu-events "$PORUKARI_PID" 30 >"$E2E_TMP/menu.out" 2>&1 &
-e2e_children="$e2e_children $!"
+menu_listener=$!
+e2e_children="$e2e_children $menu_listener"
 poll 5 grep -q '^listening' "$E2E_TMP/menu.out" >/dev/null || bail_out "AT-SPI did not listen for the menu"
 menu_at() {
     local where=$1 px=$(($2 + cx)) py=$(($3 + cy)) popup opened id x y w h
@@ -118,6 +146,10 @@ no_popup_windows() { local p; p=$(popup_windows); [ -z "$p" ] || { echo "still o
 menu_at "the picture" 60 60
 menu_at "the clock line" 200 100
 menu_at "bare window" 200 5
+# Stop listening before closing: a client that reads the tree as the window goes can crash the
+# program (KNOWN_BUG_ATSPI_START_CRASH), and this check is about the close key.
+kill "$menu_listener" 2>/dev/null
+wait "$menu_listener" 2>/dev/null
 
 # Alt+F4, the window manager's close key, ends the program with code 0.
 xdotool windowactivate --sync "$W" >/dev/null 2>&1
