@@ -172,7 +172,9 @@ private slots:
         QFile manifest(dir_.filePath("manifest.tsv"));
         QVERIFY(manifest.open(QIODevice::ReadOnly | QIODevice::Text));
         while (!manifest.atEnd()) {
-            const QString line = QString::fromUtf8(manifest.readLine()).chopped(1);
+            QString line = QString::fromUtf8(manifest.readLine());
+            if (line.endsWith('\n'))
+                line.chop(1);
             if (line.isEmpty() || line.startsWith('#'))
                 continue;
             const QStringList f = line.split('\t');
