@@ -68,7 +68,7 @@ fuzz: build fuzz-build
 # The tests leave their inputs as the fuzzers' seeds.
 fuzz-run:
 	@PORUKARI_FUZZ_SEEDS=$(abspath $(FUZZ_BUILD))/seeds ctest --test-dir $(BUILD) -Q \
-	    -R '^tst_(BitmapFile|TPicture|TProfile|FormatDateTime)$$'
+	    -R '^tst_(BitmapFile|BitmapCorpus|TPicture|TProfile|FormatDateTime)$$'
 	fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 SOAK_MINUTES ?= 30

@@ -169,10 +169,12 @@ CheckResult CheckBitmap(std::string_view b)
         h.redMask = U32(b, FileHeaderBytes + h.headerSize);
         h.greenMask = U32(b, FileHeaderBytes + h.headerSize + 4);
         h.blueMask = U32(b, FileHeaderBytes + h.headerSize + 8);
-        // A mask of 0 leaves its colour out; one with a gap or one that shares bits with
-        // another describes no colour at all.
+        // A mask of 0 leaves its colour out; one with a gap, one that shares bits with another,
+        // or one above a 16-bit pixel's bits describes no colour at all.
         for (std::uint32_t mask : {h.redMask, h.greenMask, h.blueMask}) {
             if (mask != 0 && ReadMask(mask).bits == 0)
+                return refuse(Defect::BadMasks);
+            if (h.bitCount == 16 && (mask >> 16) != 0)
                 return refuse(Defect::BadMasks);
         }
         if ((h.redMask & h.greenMask) != 0 || (h.redMask & h.blueMask) != 0 || (h.greenMask & h.blueMask) != 0)
@@ -236,7 +238,7 @@ std::string_view DefectName(Defect defect)
     case Defect::BadDimensions: return "zero or negative dimensions";
     case Defect::TooLarge: return "picture too large";
     case Defect::BadPalette: return "more than 256 palette entries";
-    case Defect::BadMasks: return "bit field masks with gaps or shared bits";
+    case Defect::BadMasks: return "bit field masks with gaps, shared bits or bits beyond the pixel";
     case Defect::BadDataOffset: return "pixel data offset outside the file";
     case Defect::TruncatedPixels: return "pixel data cut short";
     case Defect::BrokenRle: return "broken run-length stream";

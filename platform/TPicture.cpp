@@ -146,10 +146,21 @@ QImage DecodeBitmap(std::string_view bytes)
     const BitmapFile::Header& h = check.header;
 
     std::string narrowed;
+    // A palette longer than the pixels can index: Qt's reader would try to store every entry
+    // and warn once for each one past the last index. Tell it only as many as are used.
+    constexpr std::size_t coloursUsedAt = BitmapFile::FileHeaderBytes + 32;
+    if (h.headerSize == 40 && h.bitCount <= 8 && h.colours > (1u << h.bitCount)) {
+        narrowed.assign(bytes);
+        const std::uint32_t used = 1u << h.bitCount;
+        for (int byte = 0; byte < 4; ++byte)
+            narrowed[coloursUsedAt + byte] = static_cast<char>(used >> (8 * byte));
+        bytes = narrowed;
+    }
     if (h.compression == BitmapFile::CompressionBitFields) {
         const std::uint32_t masks[3] = {NarrowMask(h.redMask), NarrowMask(h.greenMask), NarrowMask(h.blueMask)};
         if (masks[0] != h.redMask || masks[1] != h.greenMask || masks[2] != h.blueMask) {
-            narrowed.assign(bytes);
+            if (narrowed.empty())
+                narrowed.assign(bytes);
             for (int i = 0; i < 3; ++i) {
                 for (int byte = 0; byte < 4; ++byte)
                     narrowed[BitmapFile::FileHeaderBytes + h.headerSize + 4 * i + byte] =

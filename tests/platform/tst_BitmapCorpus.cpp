@@ -129,19 +129,6 @@ QString LoadAndDescribe(const QString& path, const QString& expectedPng)
 
 // Rows the loader gets wrong today, each with what goes wrong. They stay in the table, so that
 // the fix shows as an unexpected pass.
-struct KnownFault {
-    const char* row;
-    const char* why;
-};
-constexpr KnownFault KnownFaults[] = {
-    {"9x3, 1 bpp, a palette of 256 entries",
-     "the palette count goes to Qt's reader as it is, which sets 256 colours on a 2-colour picture and "
-     "warns for each one past the second"},
-    {"5x3, 16 bpp, a red mask above the pixel's 16 bits",
-     "the mask checks look for gaps and shared bits only, not for bits past the pixel's width, so the "
-     "picture shows with no red at all"},
-};
-
 }  // namespace
 
 class tst_BitmapCorpus : public QObject {
@@ -210,10 +197,6 @@ private slots:
         KeepFuzzSeed("fuzz_picture", bytes.readAll());
 
         const QString result = LoadAndDescribe(file, png);
-        for (const KnownFault& fault : KnownFaults) {
-            if (qstrcmp(QTest::currentDataTag(), fault.row) == 0)
-                QEXPECT_FAIL(fault.row, fault.why, Continue);
-        }
         QCOMPARE(result, outcome);
     }
 };
