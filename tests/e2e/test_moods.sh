@@ -2,9 +2,9 @@
 # The six moods of the right-button menu, chosen by keyboard as a user does, with a faked clock:
 # each writes the date line in its own pattern and colour and shows its own picture, read back
 # through AT-SPI and from the screen. On a Sunday and on a weekday; with another date separator;
-# with pictures that are missing, broken or empty, where the error box names the failure, the
-# steps before the load stay done and the old picture stays; and across midnight, where the date
-# line is written again for the new day.
+# with pictures that are missing or broken, where the error box names the failure, the steps
+# before the load stay done and the old picture stays; with an empty and a smaller picture,
+# which move no label; and across midnight, where the date line is written again for the new day.
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/moods-lib.sh"
 
@@ -140,24 +140,58 @@ for row in "${BROKEN[@]}"; do
     check "$what: the picture stays 2.bmp" poll 2 picture_is "$RUN/2.bmp"
 done
 
+# corners: where the lines' top-left corners are (screen), from main_lines.
+corners() {
+    local x y
+    read -r x y _ _ <<<"$DATE_BOX"
+    printf 'date line at %s %s, ' "$x" "$y"
+    read -r x y _ _ <<<"$CLOCK_BOX"
+    printf 'clock line at %s %s' "$x" "$y"
+}
+
 # A zero-byte 4.bmp is no failure: an empty picture, the area white, the labels where they were.
 main_lines
-date_before=$DATE_BOX clock_before=$CLOCK_BOX
+corners_before=$(corners)
 : >"$RUN/4.bmp"
 mood 4 '  日曜日'
 check_eq "4.bmp empty: K4 writes its date line" "$GOT" '  日曜日'
 check_eq "4.bmp empty: no error box" "$(error_box "$TITLE_12TH")" ""
 check "4.bmp empty: the picture area shows white" poll 2 picture_white
 main_lines
-read -r dx dy _ _ <<<"$DATE_BOX"
-read -r bx by _ _ <<<"$date_before"
-check_eq "4.bmp empty: the date line keeps its corner" "$dx $dy" "$bx $by"
-check_eq "4.bmp empty: the clock line keeps its place" "$CLOCK_BOX" "$clock_before"
+check_eq "4.bmp empty: the labels keep their corners" "$(corners)" "$corners_before"
 read -r cx cy _ _ <<<"$(client_geometry "$W")"
 area=$(atspi tree "$PORUKARI_PID" 3 | awk -F'\t' '$3 == "Image1" {print $2 "|" $4}')
 check_eq "4.bmp empty: the picture area keeps 124 x 124 at 4, 4" "${area#*|}" "$((cx + 4)) $((cy + 4)) 124 124"
 known=KNOWN_BUG_EMPTY_PICTURE_ROLE check_eq "4.bmp empty: AT-SPI still sees the picture area as an image" \
     "${area%%|*}" image
+
+# A mood reads its file each time it is chosen: K3 again, now with a smaller 1.bmp, over K1's
+# full picture. The area takes the new size from the same corner, the rest of the old area shows
+# the window's white, and the labels stay where they were.
+mood 1 '05/12 (日)'
+check "before a smaller picture: K1 shows 2.bmp" poll 2 picture_is "$RUN/2.bmp"
+convert "$SRC/pictures/1.bmp" -resize '60x40!' -type Palette -compress None BMP3:"$RUN/1.bmp"
+mood 3 ' May  12'
+check_eq "1.bmp of 60 x 40: K3 writes its date line" "$GOT" ' May  12'
+area_is_small() {
+    area=$(atspi tree "$PORUKARI_PID" 3 | awk -F'\t' '$3 == "Image1" {print $4}')
+    [ "$area" = "$((cx + 4)) $((cy + 4)) 60 40" ] || { echo "the picture area: $area"; return 1; }
+}
+check "1.bmp of 60 x 40: the picture area becomes 60 x 40 at 4, 4" poll 3 area_is_small
+small_picture_shows() {
+    local n
+    client_shot "$W" "$E2E_TMP/small-shot.png"
+    convert "$E2E_TMP/small-shot.png" -crop 60x40+4+4 +repage "$E2E_TMP/small-now.png"
+    convert "$RUN/1.bmp" "$E2E_TMP/small-want.png"
+    n=$(pixels_differing "$E2E_TMP/small-now.png" "$E2E_TMP/small-want.png")
+    [ "$n" = 0 ] || { echo "$n pixels differ from the new 1.bmp"; return 1; }
+}
+check "1.bmp of 60 x 40: the new picture shows at 4, 4" poll 2 small_picture_shows
+convert "$E2E_TMP/small-shot.png" -fill white -draw 'rectangle 4,4 63,43' "$E2E_TMP/small-around.png"
+check_eq "1.bmp of 60 x 40: the rest of the old picture area is white" \
+    "$(pixels_not_white "$E2E_TMP/small-around.png" "124x${PICTURE_ROWS}+4+4")" ""
+main_lines
+check_eq "1.bmp of 60 x 40: the labels keep their corners" "$(corners)" "$corners_before"
 stop_porukari
 
 # --- a weekday in the era after 平成: all black but the break ------------------------------
@@ -168,6 +202,10 @@ fake_time "$MONDAY"
 start_porukari "${FAKE_TIME_ENV[@]}"
 main_window
 every_mood monday
+# The red break notice turns into a black date.
+mood 1 '03/03 (月)'
+check_eq "$DAY: K1 after K6 writes '03/03 (月)'" "$GOT" '03/03 (月)'
+check "$DAY: K1 after K6 turns the date line black" poll 2 date_line_colour_is black
 stop_porukari
 
 # --- across midnight -------------------------------------------------------------------------
