@@ -105,6 +105,22 @@ choose_mood 2 >/dev/null
 if expect_error_box "3.bmp missing, K2 after K5" 'ファイル 3.bmp は開けません。'; then
     main_lines
     check_eq "3.bmp missing: while the box shows the date line keeps K5's text" "$DATE_LINE" '平成 08年'
+    # The box is modal: the right button on the main window beside it opens no menu, and Enter
+    # still reaches the box afterwards.
+    read -r cx cy _ _ <<<"$(client_geometry "$W")"
+    px=$((cx + 340)) py=$((cy + 100))
+    box_frame=$(outer_geometry "$BOX") || box_frame=$(client_geometry "$BOX")
+    read -r fx fy fw fh <<<"$box_frame"
+    if [ $px -ge "$fx" ] && [ $px -lt $((fx + fw)) ] && [ $py -ge "$fy" ] && [ $py -lt $((fy + fh)) ]; then
+        ok "while the box shows the main window opens no menu # SKIP the box covers the point to press"
+    else
+        xdotool mousemove $px $py click 3
+        # Nothing to wait for: a menu that opens shows within this half second.
+        no_menu_within() { ! poll "$1" popup_open >/dev/null || { echo "a menu opened: $(popup_windows)"; return 1; }; }
+        check "3.bmp missing: while the box shows the right button on the main window opens no menu" \
+            no_menu_within 0.5
+        popup_open && xdotool key Escape
+    fi
     close_error_box "3.bmp missing"
 fi
 check "3.bmp missing: the date line has turned red" poll 2 date_line_colour_is red
