@@ -258,9 +258,13 @@ main_window() {
     bail_out "the program ended with code $PORUKARI_RC before its window showed: $(tr '\n' ' ' <"$PORUKARI_LOG")"
 }
 
-# prop WINDOW NAME: the value of one property as xprop prints it after "NAME = ", or nothing.
+# prop WINDOW NAME: the value of one property as xprop prints it after "NAME = " (or, for a
+# property xprop spells out over several lines such as WM_STATE, those lines), or nothing.
 prop() {
-    xprop -id "$1" -notype "$2" 2>/dev/null | sed -n "s/^$2 = //p; s/^$2: //p"
+    xprop -id "$1" -notype "$2" 2>/dev/null | awk -v name="$2" '
+        index($0, name " = ") == 1 { print substr($0, length(name) + 4); next }
+        $0 == name ":" { several = 1; next }
+        several && /^[ \t]/ { sub(/^[ \t]+/, ""); print }'
 }
 
 # map_state WINDOW: IsViewable, IsUnMapped or IsUnviewable.

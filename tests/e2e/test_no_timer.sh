@@ -20,7 +20,11 @@ while [ -z "$box" ] && [ "$(now_ms)" -lt $deadline ]; do
     alive "$PORUKARI_PID" || break
     sleep 0.02
 done
-[ -n "$box" ] || bail_out "no window captioned $CAPTION showed; the program said: $(cat "$PORUKARI_LOG")"
+if [ -z "$box" ]; then
+    how="it still runs"
+    alive "$PORUKARI_PID" || { wait_exit 1; how="it ended with code $PORUKARI_RC"; }
+    bail_out "no window captioned $CAPTION showed and $how; it said: $(tr '\n' ' ' <"$PORUKARI_LOG")"
+fi
 ok "the application error box shows, captioned $CAPTION"
 
 # A window that was never mapped was never managed: openbox put no WM_STATE on it.
