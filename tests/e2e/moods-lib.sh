@@ -168,29 +168,38 @@ choose_mood() {
 
 # --- error boxes -----------------------------------------------------------------------------
 
-# error_box CAPTION: the id of the program's visible window captioned CAPTION, if one shows.
+# error_box: the id of a visible window of the program other than the main window, if one shows.
 error_box() {
-    xdotool search --all --onlyvisible --pid "$PORUKARI_PID" --name "^$1\$" 2>/dev/null | head -n1
+    local w
+    for w in $(xdotool search --all --onlyvisible --pid "$PORUKARI_PID" --name . 2>/dev/null); do
+        [ "$w" != "$W" ] && { echo "$w"; return 0; }
+    done
 }
 
-# wait_error_box CAPTION [TIMEOUT]: sets BOX to the box captioned CAPTION once it shows.
+# wait_error_box [TIMEOUT]: sets BOX to the program's error box once it shows.
 wait_error_box() {
-    local deadline=$(($(now_ms) + $(to_ms "${2:-3}")))
+    local deadline=$(($(now_ms) + $(to_ms "${1:-3}")))
     BOX=""
     while [ -z "$BOX" ]; do
-        BOX=$(error_box "$1")
+        BOX=$(error_box)
         [ -n "$BOX" ] && return 0
         [ "$(now_ms)" -gt $deadline ] && return 1
         sleep 0.02
     done
 }
 
-# box_text CAPTION: the texts in the box captioned CAPTION (AT-SPI), the caption left out.
-box_text() {
-    atspi window-text "$1" 3 | awk -F'\t' '$1 != "alert" && $1 != "dialog" && $1 != "push button" {print $2}'
+# caption WINDOW: the window's WM_NAME, without the quotes.
+caption() {
+    prop "$1" WM_NAME | sed 's/^"//; s/"$//'
 }
 
-box_gone() { [ -z "$(error_box "$1")" ]; }
+# box_text: the texts in the error box BOX (AT-SPI), its caption and button left out.
+box_text() {
+    atspi window-text "$(caption "$BOX")" 3 |
+        awk -F'\t' '$1 != "alert" && $1 != "dialog" && $1 != "push button" {print $2}'
+}
+
+box_gone() { [ -z "$(error_box)" ]; }
 
 # --- pictures of the client area -------------------------------------------------------------
 

@@ -77,24 +77,22 @@ measure_picture_rows
 echo "# the scroll bar leaves $PICTURE_ROWS rows of the picture area visible"
 SHOW_PICTURES=1 every_mood sunday
 
-# expect_error_box WHAT MESSAGE: an error box captioned with the day's title shows MESSAGE.
+# expect_error_box WHAT MESSAGE: an error box shows MESSAGE, captioned with the day's title.
 expect_error_box() {
-    local what=$1 message=$2 shown
-    if ! wait_error_box "$TITLE_12TH" 3; then
-        shown=$(xdotool search --all --onlyvisible --pid "$PORUKARI_PID" --name . 2>/dev/null |
-            while read -r w; do echo "$w $(prop "$w" WM_NAME)"; done)
-        not_ok "$what: an error box captioned $TITLE_12TH shows" "the program's windows: $shown"
+    local what=$1 message=$2
+    if ! wait_error_box 3; then
+        not_ok "$what: an error box shows" "only the main window shows"
         return 1
     fi
     check_eq "$what: an error box shows, its caption (WM_NAME) the title of the 12th" \
-        "$(prop "$BOX" WM_NAME)" "\"$TITLE_12TH\""
-    check_eq "$what: the box says '$message'" "$(box_text "$TITLE_12TH")" "$message"
+        "$(caption "$BOX")" "$TITLE_12TH"
+    check_eq "$what: the box says '$message'" "$(box_text)" "$message"
 }
 
 # close_error_box WHAT: Enter closes the box.
 close_error_box() {
     xdotool key Return
-    check "$1: Enter closes the box" poll 3 box_gone "$TITLE_12TH"
+    check "$1: Enter closes the box" poll 3 box_gone
 }
 
 # A missing picture: the colour of the new mood is set, then the load fails, so the date line
@@ -171,7 +169,7 @@ corners_before=$(corners)
 : >"$RUN/4.bmp"
 mood 4 '  日曜日'
 check_eq "4.bmp empty: K4 writes its date line" "$GOT" '  日曜日'
-check_eq "4.bmp empty: no error box" "$(error_box "$TITLE_12TH")" ""
+check_eq "4.bmp empty: no error box" "$(error_box)" ""
 check "4.bmp empty: the picture area shows white" poll 2 picture_white
 main_lines
 check_eq "4.bmp empty: the labels keep their corners" "$(corners)" "$corners_before"
