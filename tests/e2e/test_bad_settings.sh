@@ -72,13 +72,13 @@ rows=(
 
 for row in "${rows[@]}"; do
     IFS='|' read -r what maker start want <<<"$row"
+    echo "# $what"
     rm -rf "$INI"
     "$maker"
     fake_time "$start"
     started=$(now_ms)
     start_porukari "${FAKE_TIME_ENV[@]}" "XDG_CONFIG_DIRS=$SYSTEM"
-    main_window 5 >/dev/null
-    W=$(wait_window 'ポルカリ' 1) || bail_out "$what: no window"
+    main_window 5
     got=$(first_tick_text)
     check_match "$what: the clock line reads /$want/" "$got" "$want"
     # Still there three seconds after the start, and the clock has gone on in the same form.

@@ -29,8 +29,7 @@ cp "$SRC"/pictures/[1-6].bmp "$E2E_TMP/run/"
 remove_win_ini
 start_clock_at '1996-05-11 23:30:00'  # a Saturday
 start_porukari "${MOVABLE_CLOCK_ENV[@]}"
-main_window >/dev/null
-W=$(wait_window 'ポルカリ' 1) || bail_out "no window"
+main_window
 first_tick_text >/dev/null || bail_out "no first tick"
 
 # colour_is WANT: the date line shows in that colour (and nothing of the other).
