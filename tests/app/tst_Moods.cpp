@@ -15,29 +15,11 @@
 #include "TFormatSettings.h"
 #include "TTickSource.h"
 #include "Unit1.h"
+#include "WidgetSupport.h"
 
 Q_DECLARE_METATYPE(TDateTime)
 
 namespace {
-
-// Ticks only when the test says so.
-class ManualTicks final : public TTickSource {
-public:
-    static inline ManualTicks* last = nullptr;
-    ManualTicks() { last = this; }
-    ~ManualTicks() override
-    {
-        if (last == this)
-            last = nullptr;
-    }
-    void Start(std::chrono::milliseconds) override {}
-    void Stop() override {}
-    static void Tick()
-    {
-        QVERIFY(last && last->OnTick);
-        last->OnTick();
-    }
-};
 
 // A clock that stands still until the test moves it.
 TDateTime clockNow;
@@ -265,7 +247,7 @@ private slots:
 
         // The program goes on: the clock still ticks.
         clockNow = TDateTime::FromParts(1996, 5, 12, 15, 30, 1);
-        ManualTicks::Tick();
+        Tick();
         QCOMPARE(QString::fromStdString(Form1->Label2->Caption()), QString("3:30:01 pm"));
     }
 
@@ -334,7 +316,7 @@ private slots:
         const QSize picture = imageSize();
         WriteFile("2.bmp", Bitmap(7, 7));  // a reload would show
         clockNow = tickAt;
-        ManualTicks::Tick();
+        Tick();
         QCOMPARE(QString::fromStdString(Form1->Label1->Caption()), text);
         QCOMPARE(Form1->Label1->Font()->Color(), colour);
         QCOMPARE(imageSize(), picture);
@@ -364,7 +346,7 @@ private slots:
 
         // Chosen once: the next day, still running, the title is the same.
         clockNow = TDateTime::FromParts(2026, 12, 13, 0, 0, 30);
-        ManualTicks::Tick();
+        Tick();
         QCOMPARE(QString::fromStdString(Application->Title()), title);
     }
 };

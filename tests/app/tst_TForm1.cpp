@@ -20,26 +20,12 @@
 #include "TApplication.h"
 #include "TTickSource.h"
 #include "TestSupport.h"
+#include "WidgetSupport.h"
 #include "Unit1.h"
 
 Q_DECLARE_METATYPE(TDateTime)
 
 namespace {
-
-// Ticks only when the test says so.
-class ManualTicks final : public TTickSource {
-public:
-    static inline ManualTicks* last = nullptr;
-    ManualTicks() { last = this; }
-    ~ManualTicks() override
-    {
-        if (last == this)
-            last = nullptr;
-    }
-    void Start(std::chrono::milliseconds) override { started = true; }
-    void Stop() override { started = false; }
-    bool started = false;
-};
 
 // A system without a timer to give.
 class RefusingTicks final : public TTickSource {
@@ -48,37 +34,8 @@ public:
     void Stop() override {}
 };
 
-void Tick()
-{
-    QVERIFY(ManualTicks::last && ManualTicks::last->started && ManualTicks::last->OnTick);
-    ManualTicks::last->OnTick();
-}
-
 QString Shown(TLabel* label) { return qobject_cast<QLabel*>(label->Widget())->text(); }
 QString Text(const String& s) { return QString::fromStdString(s); }
-
-// Counts the paint events one widget receives.
-class PaintCounter final : public QObject {
-public:
-    explicit PaintCounter(QWidget* w) : widget_(w) { w->installEventFilter(this); }
-    ~PaintCounter() override
-    {
-        if (widget_)
-            widget_->removeEventFilter(this);
-    }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-
-private:
-    QPointer<QWidget> widget_;
-};
 
 // What the error box showed; it is closed with its OK button, as a user would.
 struct ErrorBox {

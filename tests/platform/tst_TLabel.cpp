@@ -15,33 +15,11 @@
 #include "TForm.h"
 #include "TLabel.h"
 #include "TestSupport.h"
+#include "WidgetSupport.h"
 
 Q_DECLARE_METATYPE(TColor)
 
 namespace {
-
-// Counts the paint events one widget receives.
-class PaintCounter final : public QObject {
-public:
-    explicit PaintCounter(QWidget* w) : widget_(w) { w->installEventFilter(this); }
-    ~PaintCounter() override
-    {
-        if (widget_)
-            widget_->removeEventFilter(this);
-    }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-
-private:
-    QPointer<QWidget> widget_;
-};
 
 // The two label fonts of the main window: the date line and the bold clock line.
 void SetLineFont(TLabel* label, int height, bool bold)
