@@ -56,14 +56,19 @@ names() {
 want_names="\"ポルカリ\"|\"ポルカリ\"|\"$EXPECTED_TITLE\"|\"$EXPECTED_TITLE\""
 check_eq "caption ポルカリ, icon name the greeting of the 1st" "$(names)" "$want_names"
 
-# _NET_WM_ICON holds one or more images as width, height, pixels...; one must be 32 x 32.
-icon_sizes() {
+# _NET_WM_ICON holds one or more images as width, height, then ARGB pixels; one must be 32 x 32,
+# black drawing on a transparent ground.
+icon_32() {
     xprop -id "$W" -notype -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/^[^=]*= *//' | tr -d ' ' | tr ',' '\n' |
-        awk 'BEGIN {at = 1} NR == at {w = $1} NR == at + 1 {h = $1; printf "%dx%d ", w, h; at = at + 2 + w * h}
-             END {print "(" NR " numbers)"}'
+        awk 'BEGIN {at = 1}
+             NR == at {w = $1} NR == at + 1 {h = $1; first = NR + 1; at = at + 2 + w * h; sizes = sizes w "x" h " "}
+             w == 32 && h == 32 && NR >= first && NR < first + 1024 {
+                 alpha = int($1 / 16777216); rgb = $1 % 16777216
+                 if (alpha == 0) clear++; else if (rgb < 8421504) dark++ }
+             END {printf "sizes %s: %d dark, %d transparent of the 32 x 32", sizes, dark, clear;
+                  exit !(dark > 0 && clear > 0)}'
 }
-sizes=$(icon_sizes)
-check_match "_NET_WM_ICON holds a 32 x 32 image" "$sizes" '(.* )?32x32 .*'
+check "_NET_WM_ICON holds a 32 x 32 image, dark drawing on a transparent ground" icon_32
 
 # Another window activated (and so raised) later stays below.
 start_helper xmessage -geometry 400x200+500+450 'raised later'
