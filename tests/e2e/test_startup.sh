@@ -121,7 +121,7 @@ menu_listener=$!
 e2e_children="$e2e_children $menu_listener"
 poll 5 grep -q '^listening' "$E2E_TMP/menu.out" >/dev/null || bail_out "AT-SPI did not listen for the menu"
 menu_at() {
-    local where=$1 px=$(($2 + cx)) py=$(($3 + cy)) popup opened id x y w h
+    local where=$1 px=$(($2 + cx)) py=$(($3 + cy)) opened id x y w h
     opened=$(grep -c '^open' "$E2E_TMP/menu.out")
     xdotool mousemove "$px" "$py" click 3
     if ! poll 3 popup_windows_present >/dev/null; then
@@ -132,7 +132,7 @@ menu_at() {
     check "right button over $where opens the menu with its corner at the pointer ($x,$y for $px,$py)" \
         test $((x - px)) -ge -2 -a $((x - px)) -le 2 -a $((y - py)) -ge -2 -a $((y - py)) -le 2
     check "the menu's size fits six items (${w} x ${h})" test "$w" -ge 60 -a "$w" -le 400 -a "$h" -ge 90 -a "$h" -le 300
-    if poll 3 test "$(grep -c '^open' "$E2E_TMP/menu.out")" -gt "$opened" >/dev/null; then
+    if poll 3 menus_opened_beyond "$opened" >/dev/null; then
         check_eq "AT-SPI: the menu's items, in order" "$(grep '^open' "$E2E_TMP/menu.out" | tail -n1 | cut -f2)" \
             "$MENU_ITEMS"
     else
@@ -141,6 +141,7 @@ menu_at() {
     xdotool key Escape
     check "Escape closes the menu" poll 3 no_popup_windows
 }
+menus_opened_beyond() { [ "$(grep -c '^open' "$E2E_TMP/menu.out")" -gt "$1" ]; }
 popup_windows_present() { [ -n "$(popup_windows)" ]; }
 no_popup_windows() { local p; p=$(popup_windows); [ -z "$p" ] || { echo "still open: $p"; return 1; }; }
 menu_at "the picture" 60 60
