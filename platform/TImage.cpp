@@ -44,8 +44,11 @@ void TImage::pictureChanged()
     auto* l = static_cast<QLabel*>(Widget());
     fitPicture();
     if (Picture->Empty()) {
-        l->clear();  // the area keeps its size and shows the window behind it
-        l->update();
+        // The area keeps its size and shows the window behind it. A clear pixel rather than
+        // no pixmap at all keeps it a picture, not a label, for assistive technology.
+        QPixmap nothing(1, 1);
+        nothing.fill(Qt::transparent);
+        l->setPixmap(nothing);
     } else {
         l->setPixmap(QPixmap::fromImage(PictureImage(*Picture)));
     }

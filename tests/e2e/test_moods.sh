@@ -11,9 +11,6 @@
 RUN="$E2E_TMP/run"
 SUNDAY='1996-05-12 15:30:00'
 MONDAY='2025-03-03 09:15:00'
-# The picture area is a text label in the toolkit: without a picture it tells assistive
-# technology that it is a label.
-KNOWN_BUG_EMPTY_PICTURE_ROLE="an empty picture area has the AT-SPI role label instead of image"
 
 # The application title on the 12th, and so the caption of every error box on the Sunday.
 TITLE_12TH='のんびりしたいね'
@@ -176,7 +173,7 @@ check_eq "4.bmp empty: the labels keep their corners" "$(corners)" "$corners_bef
 read -r cx cy _ _ <<<"$(client_geometry "$W")"
 area=$(atspi tree "$PORUKARI_PID" 3 | awk -F'\t' '$3 == "Image1" {print $2 "|" $4}')
 check_eq "4.bmp empty: the picture area keeps 124 x 124 at 4, 4" "${area#*|}" "$((cx + 4)) $((cy + 4)) 124 124"
-known=KNOWN_BUG_EMPTY_PICTURE_ROLE check_eq "4.bmp empty: AT-SPI still sees the picture area as an image" \
+check_eq "4.bmp empty: AT-SPI still sees the picture area as an image" \
     "${area%%|*}" image
 
 # A mood reads its file each time it is chosen: K3 again, now with a smaller 1.bmp, over K1's
