@@ -17,12 +17,14 @@ LATE_MS=100  # a change this long after a second of the faked clock began is sti
 WINDOW=5     # seconds of watching after each jump
 STOP_FOR=5   # seconds the process is stopped
 
-# how far | what it is | the date line after it | its colour
+# how far | what it is | when, into a second of the old clock | the date line after it | its colour
+# (Just after a tick the program has the longest wait for its next wake-up, just before one
+# the shortest.)
 jumps=(
-    "3600.25|forward an hour, to Sunday 0:30|05/12 (日)|red"
-    "-3599.6|back an hour, to Saturday 23:30|05/11 (土)|black"
-    "86400.3|forward a day, to Sunday 23:30|05/12 (日)|red"
-    "-86399.7|back a day, to Saturday 23:30|05/11 (土)|black"
+    "3600.25|forward an hour, to Sunday 0:30|0.2|05/12 (日)|red"
+    "-3599.6|back an hour, to Saturday 23:30|0.8|05/11 (土)|black"
+    "86400.3|forward a day, to Sunday 23:30|0.5|05/12 (日)|red"
+    "-86399.7|back a day, to Saturday 23:30|0.2|05/11 (土)|black"
 )
 
 cp "$SRC"/pictures/[1-6].bmp "$E2E_TMP/run/"
@@ -55,8 +57,8 @@ watching() { [ "$(wc -l <"$E2E_TMP/watch.out")" -ge 2 ]; }  # the first line is 
 poll 5 watching >/dev/null || bail_out "watching the clock line failed: $(cat "$E2E_TMP/watch.err")"
 
 for row in "${jumps[@]}"; do
-    IFS='|' read -r by what day colour <<<"$row"
-    wait_for_faked_fraction 0.5
+    IFS='|' read -r by what moment day colour <<<"$row"
+    wait_for_faked_fraction "$moment"
     jump_clock "$by" "$what"
     jumped=$(real_now)
     check "after the jump $what, the date line reads $day" poll 1.5 date_line_is "$day"
