@@ -34,7 +34,8 @@ start_porukari "${MOVABLE_CLOCK_ENV[@]}"
 main_window
 first_tick_text >/dev/null || bail_out "no first tick"
 
-# colour_is WANT: the date line shows in that colour (and nothing of the other).
+# colour_is WANT: the date line shows in that colour (and nothing of the other). Checks poll it:
+# the screen may show a new text a moment after the accessibility tree has it.
 colour_is() {
     local got red dark
     got=$(date_line_colours "$W") || { echo "$got"; return 1; }
@@ -47,7 +48,7 @@ colour_is() {
 
 choose_mood "$W" 1 || bail_out "the menu did not open"
 check "元気！！ on Saturday 23:30 writes the date line 05/11 (土)" poll 3 date_line_is "05/11 (土)"
-check "... in black" colour_is black
+check "... in black" poll 1 colour_is black
 
 # The clock line's changes from now on, as "REAL-EPOCH TEXT" lines.
 atspi watch "$PORUKARI_PID" 120 >"$E2E_TMP/watch.out" 2>"$E2E_TMP/watch.err" &
@@ -62,7 +63,7 @@ for row in "${jumps[@]}"; do
     jump_clock "$by" "$what"
     jumped=$(real_now)
     check "after the jump $what, the date line reads $day" poll 1.5 date_line_is "$day"
-    check "... in $colour" colour_is "$colour"
+    check "... in $colour" poll 1 colour_is "$colour"
     wait_until "$(calc "$jumped + $WINDOW + 0.5")"
 done
 
