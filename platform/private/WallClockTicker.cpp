@@ -90,9 +90,9 @@ void WallClockTicker::Stop()
 void WallClockTicker::arm(TimePoint target, TimePoint now)
 {
     target_ = target;
-    itimerspec spec{};
-    spec.it_value = toTimespec(target - now);
-    timerfd_settime(tickFd_, 0, &spec, nullptr);
+    itimerspec deadline{};
+    deadline.it_value = toTimespec(target - now);
+    timerfd_settime(tickFd_, 0, &deadline, nullptr);
 }
 
 void WallClockTicker::onWake()
@@ -114,9 +114,9 @@ void WallClockTicker::armClockWatch()
     watchFd_ = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
     if (watchFd_ < 0)
         return;  // the watch only makes the display follow sooner; ticks realign without it
-    itimerspec spec{};
-    spec.it_value = toTimespec(WallClockNow().time_since_epoch() + hours(24 * 365));
-    if (timerfd_settime(watchFd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr) < 0) {
+    itimerspec deadline{};
+    deadline.it_value = toTimespec(WallClockNow().time_since_epoch() + hours(24 * 365));
+    if (timerfd_settime(watchFd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &deadline, nullptr) < 0) {
         closeFd(watchFd_);
         return;
     }
