@@ -15,9 +15,8 @@ start_at_phase() {
     start_porukari
 }
 
-KNOWN_BUG_ATSPI_START_CRASH="an AT-SPI client reading the tree while the window is built can crash the program \
-(SIGSEGV in QAccessibleCache::idForObject: the scroll area's child() is asked for a child past its last one \
-when its scroll bars come or go; closing the window while a client listens crashes the same way)"
+KNOWN_BUG_ATSPI_CRASH="the program can die of SIGSEGV (QAccessibleCache::idForObject) when an AT-SPI client \
+asks the scroll area for a child past its last one as the scroll bars go, at start-up and on closing"
 
 # first_tick WHEN PHASE [early]: one start at that phase of a second. The first tick comes on
 # the whole second nearest to one second after the timer starts: the second after next when the
@@ -40,7 +39,7 @@ first_tick() {
     e2e_children="$e2e_children $ticker"
     if ! W=$(wait_window 'ポルカリ' 10) && [ -n "$early" ] && ! alive "$PORUKARI_PID"; then
         wait_exit 1
-        known=KNOWN_BUG_ATSPI_START_CRASH not_ok "$when: a client reading the tree during start-up leaves the program running" \
+        known=KNOWN_BUG_ATSPI_CRASH not_ok "$when: a client reading the tree during start-up leaves the program running" \
             "the program ended with code $PORUKARI_RC before its window showed"
         kill "$ticker" 2>/dev/null
         return 1
@@ -50,7 +49,7 @@ first_tick() {
     touch "$E2E_TMP/mapped"
     if [ -n "$walker" ]; then
         kill "$walker" 2>/dev/null
-        known=KNOWN_BUG_ATSPI_START_CRASH e2e_pass "$when: a client reading the tree during start-up leaves the program running"
+        known=KNOWN_BUG_ATSPI_CRASH e2e_pass "$when: a client reading the tree during start-up leaves the program running"
     fi
 
     # The first look through AT-SPI comes well before the first tick: take the screen at once.
@@ -148,7 +147,7 @@ menu_at "the picture" 60 60
 menu_at "the clock line" 200 100
 menu_at "bare window" 200 5
 # Stop listening before closing: a client that reads the tree as the window goes can crash the
-# program (KNOWN_BUG_ATSPI_START_CRASH), and this check is about the close key.
+# program (KNOWN_BUG_ATSPI_CRASH), and this check is about the close key.
 kill "$menu_listener" 2>/dev/null
 wait "$menu_listener" 2>/dev/null
 
