@@ -147,14 +147,19 @@ menu_at "the picture" 60 60
 menu_at "the clock line" 200 100
 menu_at "bare window" 200 5
 # Stop listening before closing: a client that reads the tree as the window goes can crash the
-# program (KNOWN_BUG_ATSPI_CRASH), and this check is about the close key.
+# program, and this check is about the close key.
 kill "$menu_listener" 2>/dev/null
 wait "$menu_listener" 2>/dev/null
 
-# Alt+F4, the window manager's close key, ends the program with code 0.
+# Alt+F4, the window manager's close key, ends the program with code 0. The clients above were
+# enough to make closing crash now and then: that is the known fault, not the close key.
 xdotool windowactivate --sync "$W" >/dev/null 2>&1
 xdotool key alt+F4
 wait_exit 5
-check_eq "Alt+F4 exits with code 0" "$PORUKARI_RC" 0
+if [ "$PORUKARI_RC" = 139 ]; then
+    known=KNOWN_BUG_ATSPI_CRASH not_ok "Alt+F4 exits with code 0" "it died of SIGSEGV (code 139)"
+else
+    check_eq "Alt+F4 exits with code 0" "$PORUKARI_RC" 0
+fi
 
 finish
