@@ -8,8 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include <QString>
-
 #include "Cp932.h"
 #include "SysUtils.h"
 #include "TFormatSettings.h"
@@ -46,8 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Days around 1996-05-12 in either direction: eras, leap years and the years before 明治.
     const TDateTime value = TDateTime::FromParts(1996, 5, 12 + dayOffset, 23, 59, 59, 999);
     const String text = FormatDateTime(parts[0], value, settings);
-    const QString decoded = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    if (decoded.toUtf8() != QByteArray(text.data(), static_cast<qsizetype>(text.size())))
+    if (!IsValidUtf8(text))
         std::abort();  // the formatter let invalid UTF-8 out
     return 0;
 }

@@ -5,8 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include <QString>
-
+#include "Cp932.h"
 #include "SysUtils.h"
 #include "TFormatSettings.h"
 #include "TProfile.h"
@@ -15,8 +14,7 @@ namespace {
 
 void RequireUtf8(const String& text)
 {
-    const QString decoded = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    if (decoded.toUtf8() != QByteArray(text.data(), static_cast<qsizetype>(text.size())))
+    if (!IsValidUtf8(text))
         std::abort();  // the formatter let invalid UTF-8 out
 }
 

@@ -161,6 +161,11 @@ private slots:
         QTest::newRow("short date in quotes") << QByteArray("sShortDate=\" d.m.yy \"") << QByteArray("[ddddd]") << "[ 12.5.96 ]";
         QTest::newRow("unclosed quote in the short date stays inside it")
             << QByteArray("sShortDate=d 'x") << QByteArray("ddddd dd") << "12 x 12";
+        // A settings file a fuzzer made: a byte order mark inside a value prints as itself, the
+        // control bytes too, and the s in it is the seconds; cut to 15 bytes, all valid UTF-8.
+        QTest::newRow("short date beginning with a byte order mark")
+            << QByteArray("sShortDate=\xEF\xBB\xBF[s1\x1Er\0\0\0\0\0\0\0\0\0\0\x1E" "1\0\0", 37)
+            << QByteArray("ddddd") << QString::fromUtf8("\xEF\xBB\xBF[71\x1Er\0\0\0\0\0\0\0\0", 16);
         QTest::newRow("missing section is all defaults") << QByteArray("sShortDate=yyyy\n[other]") << QByteArray("ddddd") << "1996";
     }
 
@@ -170,7 +175,9 @@ private slots:
         QFETCH(QByteArray, pattern);
         QFETCH(QString, text);
         const TDateTime at = TDateTime::FromParts(1996, 5, 12, 14, 5, 7);
-        QCOMPARE(Text(FormatDateTime(View(pattern), at, FromIntl(intl))), text);
+        const String shown = FormatDateTime(View(pattern), at, FromIntl(intl));
+        QVERIFY(IsValidUtf8(shown));
+        QCOMPARE(Text(shown), text);
     }
 
     void noFileIsDefaults()
