@@ -36,8 +36,8 @@ size_stays() {
 }
 
 hints=$(xprop -id "$W" WM_NORMAL_HINTS)
-min=$(printf '%s\n' "$hints" | sed -n 's/.*program specified minimum size: //p')
-max=$(printf '%s\n' "$hints" | sed -n 's/.*program specified maximum size: //p')
+min=$(printf '%s\n' "$hints" | sed -n 's/.* minimum size: //p')
+max=$(printf '%s\n' "$hints" | sed -n 's/.* maximum size: //p')
 read -r _ _ cw ch <<<"$(client_geometry "$W")"
 check_eq "size hints: minimum = maximum = the client size" "$min|$max" "$cw by $ch|$cw by $ch"
 
