@@ -1,5 +1,7 @@
 #include "Widgets.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -59,6 +61,23 @@ bool Canvas::eventFilter(QObject* watched, QEvent* e)
     return QWidget::eventFilter(watched, e);
 }
 
+namespace {
+
+// Qt's own accessible scroll area hands out a child past its last one when a screen reader asks
+// for it as the scroll bars come and go, and the program dies of it. The client area is shown
+// to assistive technology as a plain pane instead, whose children are counted afresh each time.
+QAccessibleInterface* AccessibleClientArea(const QString& className, QObject* object)
+{
+    if (className != QLatin1String("QScrollArea"))
+        return nullptr;
+    auto* area = qobject_cast<QScrollArea*>(object);
+    if (!area || !dynamic_cast<FormWindow*>(area->parentWidget()))
+        return nullptr;
+    return new QAccessibleWidget(area, QAccessible::Client);
+}
+
+}  // namespace
+
 FormWindow::FormWindow()
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
@@ -66,6 +85,11 @@ FormWindow::FormWindow()
       canvas_(new Canvas(scroll_))
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    static const bool accessible = [] {
+        QAccessible::installFactory(AccessibleClientArea);
+        return true;
+    }();
+    (void)accessible;
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(false);
     scroll_->setWidget(canvas_);

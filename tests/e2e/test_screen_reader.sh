@@ -6,8 +6,6 @@
 . "$(dirname "$0")/lib.sh"
 
 ROUNDS=12
-KNOWN_BUG_ATSPI_CRASH="the program can die of SIGSEGV (QAccessibleCache::idForObject) when an AT-SPI client \
-asks the scroll area for a child past its last one as the scroll bars go, at start-up and on closing"
 
 crashed=""
 for round in $(seq $ROUNDS); do
@@ -37,9 +35,9 @@ round $round: closing ended with code ${PORUKARI_RC:-(none: still running)}"
 done
 
 if [ -z "$crashed" ]; then
-    known=KNOWN_BUG_ATSPI_CRASH e2e_pass "$ROUNDS rounds of start, tick and close with a screen reader reading along, no crash"
+    e2e_pass "$ROUNDS rounds of start, tick and close with a screen reader reading along, no crash"
 else
-    known=KNOWN_BUG_ATSPI_CRASH not_ok "$ROUNDS rounds of start, tick and close with a screen reader reading along, no crash" \
+    not_ok "$ROUNDS rounds of start, tick and close with a screen reader reading along, no crash" \
         "${crashed#?}"
 fi
 

@@ -15,8 +15,6 @@ start_at_phase() {
     start_porukari
 }
 
-KNOWN_BUG_ATSPI_CRASH="the program can die of SIGSEGV (QAccessibleCache::idForObject) when an AT-SPI client \
-asks the scroll area for a child past its last one as the scroll bars go, at start-up and on closing"
 
 # first_tick WHEN PHASE [early]: one start at that phase of a second. The first tick comes on
 # the whole second nearest to one second after the timer starts: the second after next when the
@@ -39,7 +37,7 @@ first_tick() {
     e2e_children="$e2e_children $ticker"
     if ! W=$(wait_window 'ポルカリ' 10) && [ -n "$early" ] && ! alive "$PORUKARI_PID"; then
         wait_exit 1
-        known=KNOWN_BUG_ATSPI_CRASH not_ok "$when: a client reading the tree during start-up leaves the program running" \
+        not_ok "$when: a client reading the tree during start-up leaves the program running" \
             "the program ended with code $PORUKARI_RC before its window showed"
         kill "$ticker" 2>/dev/null
         return 1
@@ -49,7 +47,7 @@ first_tick() {
     touch "$E2E_TMP/mapped"
     if [ -n "$walker" ]; then
         kill "$walker" 2>/dev/null
-        known=KNOWN_BUG_ATSPI_CRASH e2e_pass "$when: a client reading the tree during start-up leaves the program running"
+        e2e_pass "$when: a client reading the tree during start-up leaves the program running"
     fi
 
     # The first look through AT-SPI comes well before the first tick: take the screen at once.
@@ -151,15 +149,11 @@ menu_at "bare window" 200 5
 kill "$menu_listener" 2>/dev/null
 wait "$menu_listener" 2>/dev/null
 
-# Alt+F4, the window manager's close key, ends the program with code 0. The clients above were
-# enough to make closing crash now and then: that is the known fault, not the close key.
+# Alt+F4, the window manager's close key, ends the program with code 0, with the clients
+# above still reading the accessibility tree.
 xdotool windowactivate --sync "$W" >/dev/null 2>&1
 xdotool key alt+F4
 wait_exit 5
-if [ "$PORUKARI_RC" = 139 ]; then
-    known=KNOWN_BUG_ATSPI_CRASH not_ok "Alt+F4 exits with code 0" "it died of SIGSEGV (code 139)"
-else
-    check_eq "Alt+F4 exits with code 0" "$PORUKARI_RC" 0
-fi
+check_eq "Alt+F4 exits with code 0" "$PORUKARI_RC" 0
 
 finish
