@@ -113,6 +113,20 @@ check_match() {
 want: /$3/"; fi
 }
 
+# report_verdicts FILE WHAT LOG: reports the lines "ok|not ok<TAB>check<TAB>detail" that a judge
+# wrote to FILE, one check each; an empty FILE is itself a failure of WHAT, shown with LOG.
+report_verdicts() {
+    local result what detail
+    while IFS=$'\t' read -r result what detail; do
+        if [ "$result" = ok ]; then
+            ok "$what"
+        else
+            not_ok "$what" "$(printf '%b' "$detail")"
+        fi
+    done <"$1"
+    [ -s "$1" ] || not_ok "$2" "$(cat "$3")"
+}
+
 # Ends the script: 0 when every check passed or failed only as a known fault.
 finish() {
     if [ $e2e_failed -gt 0 ]; then

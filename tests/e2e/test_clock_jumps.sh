@@ -176,14 +176,7 @@ else:
                 show(bad or later, offset))
 PYTHON
 
-while IFS=$'\t' read -r result what detail; do
-    if [ "$result" = ok ]; then
-        ok "$what"
-    else
-        not_ok "$what" "$(printf '%b' "$detail")"
-    fi
-done <"$E2E_TMP/verdicts"
-[ -s "$E2E_TMP/verdicts" ] || not_ok "the record of the clock line could be judged" "$(cat "$E2E_TMP/watch.out")"
+report_verdicts "$E2E_TMP/verdicts" "the record of the clock line could be judged" "$E2E_TMP/watch.out"
 
 # A clock that was moved about does not keep the program from closing cleanly.
 wmctrl -i -c "$W"

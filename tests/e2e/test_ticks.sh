@@ -88,14 +88,7 @@ else:
     verdict(len(realigned) >= 1 and not bad, "then it ticks on the second again", show(realigned))
 PYTHON
 
-while IFS=$'\t' read -r result what detail; do
-    if [ "$result" = ok ]; then
-        ok "$what"
-    else
-        not_ok "$what" "$(printf '%b' "$detail")"
-    fi
-done <"$E2E_TMP/verdicts"
-[ -s "$E2E_TMP/verdicts" ] || not_ok "the record of the clock line could be read" "$(cat "$E2E_TMP/watch.out")"
+report_verdicts "$E2E_TMP/verdicts" "the record of the clock line could be read" "$E2E_TMP/watch.out"
 
 stop_porukari
 finish
