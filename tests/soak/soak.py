@@ -127,6 +127,8 @@ def main():
             good[name] = f.read()
         shutil.copy(os.path.join(pictures, name), work)
     env = dict(os.environ, XDG_CONFIG_HOME=work, XDG_CONFIG_DIRS=work)  # default settings
+    if os.environ.get("SOAK_PROGRAM_ENV"):  # e.g. "QT_ACCESSIBILITY=0", to tell costs apart
+        env.update(kv.split("=", 1) for kv in os.environ["SOAK_PROGRAM_ENV"].split())
 
     proc = subprocess.Popen([program], cwd=work, env=env)
     window = None
@@ -150,9 +152,15 @@ def main():
     rss_start = None
     broken_loads = boxes = 0
     mood = 0
+    next_report = start + 60
     while time.time() - start < minutes * 60:
         if rss_start is None and time.time() - start >= warm_up:
             rss_start = rss_kib(proc.pid)
+        if time.time() >= next_report:
+            # The course of memory over the run tells a leak (steady growth) from settling.
+            print(f"soak: {round((time.time() - start) / 60)} min, resident {rss_kib(proc.pid)} KiB,"
+                  f" {broken_loads} broken loads, {boxes} error boxes", flush=True)
+            next_report += 60
         tick = time.time()
         name = MOOD_FILES[mood]
         state = random.choice(["good", "good", "broken", "missing"])
