@@ -29,8 +29,9 @@ run: build
 	cd pictures && ../$(BUILD)/porukari
 
 # Unit and widget tests run in parallel; the end-to-end tests, which time the clock's ticks,
-# run a few at a time so that a loaded machine does not make them late.
-E2E_JOBS ?= 3
+# run a few at a time (one for every two processors, three at most) so that a loaded machine
+# does not make them late.
+E2E_JOBS ?= $(shell n=$$(( $(JOBS) / 2 )); [ $$n -lt 1 ] && n=1; [ $$n -gt 3 ] && n=3; echo $$n)
 
 # Every fuzz target runs this long within make test, as a smoke test.
 FUZZ_SMOKE_SECONDS ?= 10
