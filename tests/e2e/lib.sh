@@ -419,8 +419,21 @@ def extents(node):
         return None
 
 
+# An error box of the program holds a label of its own; the main window's lines are the others.
+BOXES = ("alert", "dialog")
+
+
+def window_nodes(node):
+    """Every node below node, leaving out the subtrees of error boxes."""
+    yield node
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None and child.getRoleName() not in BOXES:
+            yield from window_nodes(child)
+
+
 def labels_of(app):
-    found = [n for _, n in walk(app) if n.getRoleName() == "label" and extents(n)]
+    found = [n for n in window_nodes(app) if n.getRoleName() == "label" and extents(n)]
     return sorted(found, key=lambda n: extents(n)[1])
 
 

@@ -21,39 +21,9 @@ import time
 
 import pyatspi
 
-BOXES = ("alert", "dialog")
-# The picture area's accessible name. An empty picture area shows as a label, not an image:
-# it is never one of the lines.
-PICTURE = "Image1"
-
-
-def app_of(pid):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        try:
-            if app is not None and app.get_process_id() == pid:
-                return app
-        except Exception:
-            pass
-    return None
-
-
-def walk(node):
-    """Every node below node, leaving out the subtrees of error boxes."""
-    yield node
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is not None and child.getRoleName() not in BOXES:
-            yield from walk(child)
-
-
-def extents(node):
-    try:
-        e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        return e.x, e.y, e.width, e.height
-    except Exception:
-        return None
+# lib.sh's reader, written beside this one: the program by its pid, the main window's labels
+# (error boxes left out) and the nodes' extents.
+from atspi import app_of, extents, labels_of, window_nodes
 
 
 def main_lines(pid, timeout):
@@ -61,11 +31,9 @@ def main_lines(pid, timeout):
     while True:
         try:
             app = app_of(pid)
-            if app:
-                labels = [n for n in walk(app)
-                          if n.getRoleName() == "label" and n.name != PICTURE and extents(n)]
-                if len(labels) == 2:
-                    return sorted(labels, key=lambda n: extents(n)[1])
+            labels = labels_of(app) if app else []
+            if len(labels) == 2:
+                return labels
         except Exception:
             pass
         if time.time() > deadline:
@@ -91,7 +59,7 @@ def scroll_bar_top(pid, timeout):
     deadline = time.time() + timeout
     while time.time() < deadline:
         app = app_of(pid)
-        for node in walk(app) if app else ():
+        for node in window_nodes(app) if app else ():
             e = extents(node) if node.getRoleName() == "scroll bar" else None
             if e and e[2] > e[3] and node.getState().contains(pyatspi.STATE_SHOWING):
                 print(e[1])
