@@ -7,7 +7,7 @@
 
 installed_by_us=""
 cleanup_deb() {
-    if [ -n "$installed_by_us" ]; then dpkg --purge porukari >/dev/null 2>&1; fi
+    if [ -n "$installed_by_us" ]; then dpkg_when_free --purge porukari >/dev/null 2>&1; fi
     cleanup_install_lib
 }
 trap cleanup_deb EXIT
@@ -66,13 +66,27 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "ok - # SKIP dpkg -i and dpkg -r need root"
     finish
 fi
+
+# dpkg refuses at once while another package manager holds its lock (an apt run, or this test in
+# another checkout): wait for the lock, and install one package test at a time on this machine.
+dpkg_when_free() {
+    local out i=0
+    while :; do
+        if out=$(dpkg "$@" 2>&1); then printf '%s\n' "$out"; return 0; fi
+        printf '%s\n' "$out" | grep -q 'lock' && [ $i -lt 600 ] || { printf '%s\n' "$out" >&2; return 1; }
+        i=$((i + 1))
+        sleep 0.5
+    done
+}
+exec 9>/tmp/porukari-test-deb.lock
+flock 9
 if dpkg-query -W -f='${db:Status-Abbrev}' porukari 2>/dev/null | grep -q '^.i'; then
     echo "ok - # SKIP porukari is installed on this machine already; leaving it alone"
     finish
 fi
 
 installed_by_us=1
-check "dpkg -i installs the package" dpkg -i "$deb"
+check "dpkg -i installs the package" dpkg_when_free -i "$deb"
 check_eq "dpkg says it is installed" "$(dpkg-query -W -f='${db:Status-Abbrev}' porukari 2>&1)" "ii "
 check_silent "dpkg -V finds every installed file as packaged" dpkg -V porukari
 files=$(dpkg -L porukari | while read -r f; do [ -f "$f" ] && echo "$f"; done)
@@ -80,7 +94,7 @@ files=$(dpkg -L porukari | while read -r f; do [ -f "$f" ] && echo "$f"; done)
 launch_entry "installed by dpkg, started from its desktop entry" "" \
     /usr/share/applications/porukari.desktop /usr/bin
 
-check "dpkg -r removes the package" dpkg -r porukari
+check "dpkg -r removes the package" dpkg_when_free -r porukari
 installed_by_us=""
 status=$(dpkg-query -W -f='${db:Status-Abbrev}' porukari 2>/dev/null)
 check_eq "dpkg says it is not installed, with nothing kept" "${status:-un }" "un "
