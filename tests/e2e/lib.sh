@@ -310,6 +310,31 @@ outer_geometry() {
     echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
 }
 
+# _MOTIF_WM_HINTS of a fixed-size frame with all its buttons: functions and decorations given;
+# move, minimise, maximise and close; border, title, menu, minimise and maximise boxes.
+FIXED_FRAME_MOTIF_HINTS='0x3, 0x3c, 0x7a, 0x0, 0x0'
+
+# watch_first_map [SECONDS]: starts watching for the main window's first map; call it just
+# before start_porukari. outer_sizes_from_first_map then tells what the watch saw.
+watch_first_map() {
+    [ -x "${FIRSTMAP:-}" ] || bail_out "FIRSTMAP names no watcher: '${FIRSTMAP:-}'"
+    "$FIRSTMAP" 'ポルカリ' "${1:-0.3}" >"$E2E_TMP/firstmap.out" 2>&1 &
+    FIRSTMAP_PID=$!
+    e2e_children="$e2e_children $FIRSTMAP_PID"
+    poll 5 grep -q ready "$E2E_TMP/firstmap.out" >/dev/null || bail_out "the first-map watcher did not start"
+}
+
+# outer_sizes_from_first_map: the outer sizes (client plus _NET_FRAME_EXTENTS) the window had
+# from its first map on, one "WxH" per line with repeats left out; extents published only after
+# the map count from the start. With no extents at all, the client sizes.
+outer_sizes_from_first_map() {
+    wait "$FIRSTMAP_PID" 2>/dev/null
+    awk '$1 == "first" || $1 == "then" {n++; w[n] = $2; h[n] = $3; if ($4 != "-") {ew[n] = $4 + $5; eh[n] = $6 + $7}}
+         END {for (i = n; i >= 1; i--) if (i in ew) {lw = ew[i]; lh = eh[i]} else {ew[i] = lw; eh[i] = lh}
+              for (i = 1; i <= n; i++) {s = (w[i] + ew[i]) "x" (h[i] + eh[i]); if (s != last) print s; last = s}
+              if (!n) print "never mapped"}' "$E2E_TMP/firstmap.out"
+}
+
 # The windows that the program's process has mapped as popups (override-redirect, viewable),
 # as "id x y width height" lines.
 popup_windows() {

@@ -15,13 +15,14 @@ SCREEN_W=1280
 SCREEN_H=1024
 
 fake_time "$DAY"
+watch_first_map
 start_porukari "${FAKE_TIME_ENV[@]}"
 main_window
 poll 2 frame_extents "$W" >/dev/null || bail_out "openbox gave the window no frame extents"
 
-# outer size: read right at the first map, before anything could have corrected it
-read -r _ _ w h <<<"$(outer_geometry "$W")"
-check_eq "outer size with the frame is 376 x 155 at the first map" "${w}x$h" "${OUTER_W}x$OUTER_H"
+# outer size: as the X events told it at the first map, and every change in the 0.3 s after
+check_eq "outer size with the frame is 376 x 155 at the first map, and stays so" "$(outer_sizes_from_first_map)" \
+    "${OUTER_W}x$OUTER_H"
 
 # size_stays SECONDS: the outer size is 376 x 155 at every look for that long (a change made by
 # the window manager or the program would show within it).
@@ -40,6 +41,8 @@ min=$(printf '%s\n' "$hints" | sed -n 's/.* minimum size: //p')
 max=$(printf '%s\n' "$hints" | sed -n 's/.* maximum size: //p')
 read -r _ _ cw ch <<<"$(client_geometry "$W")"
 check_eq "size hints: minimum = maximum = the client size" "$min|$max" "$cw by $ch|$cw by $ch"
+check_eq "Motif hints: move, minimise, maximise and close, no resize; no resize handles" \
+    "$(prop "$W" _MOTIF_WM_HINTS)" "$FIXED_FRAME_MOTIF_HINTS"
 
 read -r x y _ _ <<<"$(outer_geometry "$W")"
 check_eq "the frame is centred on the screen at the first show" "$x,$y" \
