@@ -183,8 +183,10 @@ remove_win_ini() {
 
 # fake_time 'YYYY-MM-DD hh:mm:ss': sets FAKE_TIME_ENV, the environment that makes the program's
 # clock start at that local time and run on:  start_porukari "${FAKE_TIME_ENV[@]}"
+# File times stay true (NO_FAKE_STAT): faked ones make fontconfig's cache look stale, and every
+# later start on the machine would then rescan the fonts for seconds.
 fake_time() {
-    FAKE_TIME_ENV=("LD_PRELOAD=$FAKETIME_LIB" "FAKETIME=@$1" "DONT_FAKE_MONOTONIC=1")
+    FAKE_TIME_ENV=("LD_PRELOAD=$FAKETIME_LIB" "FAKETIME=@$1" "DONT_FAKE_MONOTONIC=1" "NO_FAKE_STAT=1")
 }
 
 # start_porukari [VAR=value...]: starts the program in its own directory with its own settings;
