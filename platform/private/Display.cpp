@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -50,27 +51,44 @@ bool waylandDisplayAnswers(const std::string& name)
     return ok;
 }
 
+// Why the display of one Qt platform cannot be opened, or empty when it can (or needs none).
+std::optional<std::string> unreachable(const std::string& platform)
+{
+    if (platform.starts_with("wayland")) {
+        const std::string name = env("WAYLAND_DISPLAY").empty() ? "wayland-0" : env("WAYLAND_DISPLAY");
+        if (waylandDisplayAnswers(name))
+            return std::nullopt;
+        return "cannot connect to the Wayland display \"" + name + "\"";
+    }
+    if (!platform.starts_with("xcb"))
+        return std::nullopt;  // offscreen, VNC and the like open no display
+    const std::string name = env("DISPLAY");
+    if (name.empty())
+        return env("WAYLAND_DISPLAY").empty() ? "no display: DISPLAY and WAYLAND_DISPLAY are not set"
+                                              : "no X display: DISPLAY is not set";
+    if (xDisplayAnswers(name))
+        return std::nullopt;
+    return "cannot connect to the X display \"" + name + "\"";
+}
+
 }  // namespace
 
 std::optional<std::string> MissingDisplay()
 {
-    // Qt's choice: the platform the user named, else Wayland on a Wayland session, else X11.
-    const std::string platform = env("QT_QPA_PLATFORM");
-    const bool wayland =
-        platform.starts_with("wayland") || (platform.empty() && env("XDG_SESSION_TYPE") == "wayland");
-    if (!platform.empty() && !platform.starts_with("xcb") && !wayland)
-        return std::nullopt;  // offscreen, VNC and the like open no display
-    if (wayland) {
-        const std::string name = env("WAYLAND_DISPLAY").empty() ? "wayland-0" : env("WAYLAND_DISPLAY");
-        if (waylandDisplayAnswers(name))
+    // Qt's choice: the platforms the user named, tried in turn, else Wayland on a Wayland
+    // session, else X11.
+    std::string platforms = env("QT_QPA_PLATFORM");
+    if (platforms.empty())
+        platforms = env("XDG_SESSION_TYPE") == "wayland" ? "wayland" : "xcb";
+    std::optional<std::string> first;
+    for (size_t from = 0; from <= platforms.size();) {
+        const size_t end = std::min(platforms.find(';', from), platforms.size());
+        auto why = unreachable(platforms.substr(from, end - from));
+        if (!why)
             return std::nullopt;
-        return missing("cannot connect to the Wayland display \"" + name + "\"");
+        if (!first)
+            first = std::move(why);
+        from = end + 1;
     }
-    const std::string name = env("DISPLAY");
-    if (name.empty())
-        return missing(env("WAYLAND_DISPLAY").empty() ? "no display: DISPLAY and WAYLAND_DISPLAY are not set"
-                                                      : "no X display: DISPLAY is not set");
-    if (xDisplayAnswers(name))
-        return std::nullopt;
-    return missing("cannot connect to the X display \"" + name + "\"");
+    return missing(*first);
 }

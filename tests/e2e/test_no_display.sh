@@ -36,5 +36,16 @@ no_display "a Wayland session whose compositor refuses" 'Wayland display "waylan
     WAYLAND_DISPLAY=wayland-dead XDG_SESSION_TYPE=wayland
 no_display "Qt platform xcb on a display with no server" "X display \"$free_display\"" \
     DISPLAY="$free_display" QT_QPA_PLATFORM=xcb
+no_display "Qt platforms wayland;xcb with neither answering" 'Wayland display "wayland-dead"' \
+    DISPLAY="$free_display" WAYLAND_DISPLAY=wayland-dead QT_QPA_PLATFORM='wayland;xcb'
+
+# A list of platforms is Qt's to try in turn: one display that answers is enough.
+start_porukari XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-dead QT_QPA_PLATFORM='wayland;xcb'
+if wait_window 'ポルカリ' 10 >/dev/null; then
+    ok "Qt platforms wayland;xcb with only X answering: the window shows"
+else
+    not_ok "Qt platforms wayland;xcb with only X answering: the window shows" "$(cat "$PORUKARI_LOG")"
+fi
+stop_porukari
 
 finish
