@@ -1,6 +1,7 @@
 # ポルカリ: the commands that do everything. Each target installs what is missing first.
 #   make run     build and start the program in pictures/, where its six pictures lie
-#   make test    build and run every test: unit, widget (offscreen) and end-to-end (Xvfb + openbox)
+#   make test    build and run every test: unit, widget (offscreen) and end-to-end (Xvfb + openbox,
+#                and the window under mutter, kwin_x11, xfwm4, icewm, weston and mutter on Wayland)
 #   make bench   print start-up, memory, CPU and tick-lag figures as ratios against references
 #   make install build, then install into $(DESTDIR)$(PREFIX) (default /usr/local)
 #   make deb     build a Debian package: $(BUILD)/porukari_<version>_<arch>.deb

@@ -12,6 +12,7 @@
 #include "TFormatSettings.h"
 #include "TProfile.h"
 #include "private/Dispatch.h"
+#include "private/Display.h"
 #include "private/Fonts.h"
 
 namespace {
@@ -61,6 +62,11 @@ void TApplication::Initialize(int, char*[])
     // The program reads no command line: the toolkit gets the program's name only.
     preferX11();
     if (!QApplication::instance()) {
+        // Without a desktop Qt would abort with a core dump: say what is missing and end.
+        if (const auto missing = MissingDisplay()) {
+            std::fprintf(stderr, "%s\n", missing->c_str());
+            std::exit(1);
+        }
         // WM_CLASS: the instance name is the program's name, the class its capitalised form.
         QCoreApplication::setApplicationName(QStringLiteral("Porukari"));
         qt_ = std::make_unique<QApplication>(qtArgc, qtArgv);

@@ -54,6 +54,8 @@ struct TForm::Impl {
     // screen a frame of one screen pixel is half of one.
     QMarginsF frame;
     QPoint placedAt;  // the frame's top-left corner at the first show
+    QSize outer;      // the size with the frame that the first show chose, which the window keeps
+    int putBacks = 0;  // the outer size put back in a row, which a window manager may overrule
     // References to components that may come later in the definition ("PopupMenu = PopupMenu1").
     struct Fixup {
         TComponent* component;
@@ -80,7 +82,13 @@ TForm::TForm(TComponent* AOwner) : TComponent(AOwner), d(std::make_unique<Impl>(
         if (popupMenu_)
             popupMenu_->Popup(pos.x(), pos.y());
     };
-    d->window.OnFirstMap = [this] { correctFrameAfterMap(); };
+    d->window.OnFirstMap = [this] { keepOuterSize(true); };
+    // A window manager may pass a resize through that the size limits forbid (a resize request,
+    // a maximise): the window takes its own size back, where the window manager put it.
+    d->window.OnResized = [this] {
+        if (shown_ && d->window.isVisible())
+            QMetaObject::invokeMethod(&d->window, [this] { keepOuterSize(false); }, Qt::QueuedConnection);
+    };
     if (auto* app = dynamic_cast<TApplication*>(AOwner))
         app->AddForm(this);
 }
@@ -314,28 +322,43 @@ QMarginsF toIndependentPixels(const QMargins& screenPixels, const QWindow* windo
 
 }  // namespace
 
+void TForm::setSizeHints(const TMinMaxInfo& limits)
+{
+    const int frameW = qRound(d->frame.left() + d->frame.right());
+    const int frameH = qRound(d->frame.top() + d->frame.bottom());
+    d->window.setMinimumSize(
+        QSize(std::max(limits.ptMinTrackSize.x - frameW, 1), std::max(limits.ptMinTrackSize.y - frameH, 1)));
+    d->window.setMaximumSize(
+        QSize(std::max(limits.ptMaxTrackSize.x - frameW, 1), std::max(limits.ptMaxTrackSize.y - frameH, 1)));
+    // A form whose limits fix its size gets a frame without resize handles but with its buttons.
+    if (IsX11() && limits.ptMinTrackSize == limits.ptMaxTrackSize)
+        SetFixedFrameHints(d->window.windowHandle(), d->systemMenu, d->minimizeButton, d->maximizeButton);
+}
+
 void TForm::placeAtFirstShow()
 {
     QWindow* handle = d->window.windowHandle();
+    const TMinMaxInfo limits = SizeLimits();
+    // The window manager fits its frame to the kind of window it is asked about (fixed size or
+    // not, which buttons): the hints are in place before the frame is asked for, so the frame
+    // known beforehand is the one the window maps with.
+    setSizeHints(limits);
     if (auto frame = RequestFrameExtents(handle))
         d->frame = toIndependentPixels(*frame, handle);
-    const TMinMaxInfo limits = SizeLimits();
+    setSizeHints(limits);
     const int frameW = qRound(d->frame.left() + d->frame.right());
     const int frameH = qRound(d->frame.top() + d->frame.bottom());
-    const QSize minClient(std::max(limits.ptMinTrackSize.x - frameW, 1), std::max(limits.ptMinTrackSize.y - frameH, 1));
-    const QSize maxClient(std::max(limits.ptMaxTrackSize.x - frameW, 1), std::max(limits.ptMaxTrackSize.y - frameH, 1));
-    d->window.setMinimumSize(minClient);
-    d->window.setMaximumSize(maxClient);
-    const QSize client = QSize(width_ - frameW, height_ - frameH).expandedTo(minClient).boundedTo(maxClient);
+    const QSize client = QSize(width_ - frameW, height_ - frameH)
+                             .expandedTo(d->window.minimumSize())
+                             .boundedTo(d->window.maximumSize());
 
     QPoint outerTopLeft(left_, top_);
+    d->outer = client + QSize(frameW, frameH);
     if (d->screenCenter) {
         const QScreen* screen = QGuiApplication::primaryScreen();
         const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-        const int outerW = client.width() + frameW;
-        const int outerH = client.height() + frameH;
-        outerTopLeft = area.topLeft() + QPoint(std::max((area.width() - outerW) / 2, 0),
-                                               std::max((area.height() - outerH) / 2, 0));
+        outerTopLeft = area.topLeft() + QPoint(std::max((area.width() - d->outer.width()) / 2, 0),
+                                               std::max((area.height() - d->outer.height()) / 2, 0));
     }
     // Place the client area inside where the frame will be: the window manager keeps a
     // client's position where the frame's is not asked for.
@@ -344,22 +367,33 @@ void TForm::placeAtFirstShow()
     d->window.setGeometry(QRect(outerTopLeft + frameOffset, client));
 }
 
-void TForm::correctFrameAfterMap()
+void TForm::keepOuterSize(bool firstMap)
 {
-    // Where the window manager did not tell its frame beforehand, it is known now: keep the
-    // outer size and the place the first show chose.
+    // Where the window manager did not tell its frame beforehand, it is known now.
     QWindow* handle = d->window.windowHandle();
     const auto extents = FrameExtents(handle);
     const QMarginsF actual = extents ? toIndependentPixels(*extents, handle) : QMarginsF(handle->frameMargins());
-    if (actual == d->frame)
-        return;
-    const QSize outer = d->window.size() + QSize(qRound(d->frame.left() + d->frame.right()),
-                                                 qRound(d->frame.top() + d->frame.bottom()));
-    d->frame = actual;
-    const TMinMaxInfo limits = SizeLimits();
+    const bool frameChanged = actual != d->frame;
+    if (frameChanged) {
+        d->frame = actual;
+        setSizeHints(SizeLimits());
+    }
     const QSize frame(qRound(actual.left() + actual.right()), qRound(actual.top() + actual.bottom()));
-    d->window.setMinimumSize(QSize(limits.ptMinTrackSize.x, limits.ptMinTrackSize.y) - frame);
-    d->window.setMaximumSize(QSize(limits.ptMaxTrackSize.x, limits.ptMaxTrackSize.y) - frame);
-    const QPoint frameOffset(qRound(actual.left()), qRound(actual.top()));
-    d->window.setGeometry(QRect(d->placedAt + frameOffset, outer - frame));
+    if (firstMap) {
+        // The first show's place and outer size stay, with the frame as it turned out.
+        if (frameChanged)
+            d->window.setGeometry(
+                QRect(d->placedAt + QPoint(qRound(actual.left()), qRound(actual.top())), d->outer - frame));
+        return;
+    }
+    // Any other time, a size outside the limits goes back within them, where the window is.
+    const QSize allowed = d->window.size().expandedTo(d->window.minimumSize()).boundedTo(d->window.maximumSize());
+    if (d->window.size() == allowed) {
+        d->putBacks = 0;
+        return;
+    }
+    // A window manager that overrules the put-back again and again keeps its way.
+    if (++d->putBacks > 3)
+        return;
+    d->window.resize(allowed);
 }

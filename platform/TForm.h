@@ -83,8 +83,9 @@ private:
     void readComponent(const FormObject& object, TComponent* parent);
     void setComponentProperty(TComponent* component, const String& property, const String& value);
     void scaleForScreen();
+    void setSizeHints(const TMinMaxInfo& limits);
     void placeAtFirstShow();
-    void correctFrameAfterMap();
+    void keepOuterSize(bool firstMap);
 
     std::unique_ptr<Impl> d;
     String caption_;

@@ -112,8 +112,11 @@ void FormWindow::SetClientColor(QColor color)
 
 bool FormWindow::event(QEvent* e)
 {
-    if (e->type() == QEvent::Resize)
+    if (e->type() == QEvent::Resize) {
         scroll_->setGeometry(rect());
+        if (OnResized)
+            OnResized();
+    }
     return QWidget::event(e);
 }
 

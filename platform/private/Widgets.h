@@ -28,6 +28,7 @@ public:
 
     std::function<void(QPoint globalPos)> OnContextPress;  // a right-button press anywhere in the window
     std::function<void()> OnFirstMap;                       // the window has been mapped for the first time
+    std::function<void()> OnResized;                        // the window's size changed
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -60,6 +61,45 @@ std::optional<QMargins> readExtents(xcb_connection_t* c, xcb_window_t w, xcb_ato
     return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));  // left, right, top, bottom
 }
 
+// Window managers that publish no _NET_FRAME_EXTENTS but draw a frame of known size, named as
+// they name themselves on their check window. Weston's frame window also holds a transparent
+// shadow of 32 pixels all round, which Qt counts as frame; the frame that shows is its theme's
+// 6-pixel border under a 27-pixel title bar.
+struct KnownFrame {
+    std::string_view windowManager;
+    QMargins frame;  // left, top, right, bottom
+};
+constexpr KnownFrame knownFrames[] = {
+    {"Weston WM", QMargins(6, 27, 6, 6)},
+};
+
+QByteArray windowManagerName(xcb_connection_t* c, xcb_window_t root)
+{
+    Reply<xcb_get_property_reply_t> check(
+        xcb_get_property_reply(
+            c, xcb_get_property(c, 0, root, atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1), nullptr),
+        &std::free);
+    if (!check || check->format != 32 || xcb_get_property_value_length(check.get()) != 4)
+        return {};
+    const auto wm = *static_cast<const xcb_window_t*>(xcb_get_property_value(check.get()));
+    Reply<xcb_get_property_reply_t> name(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, wm, atom(c, "_NET_WM_NAME"), XCB_ATOM_ANY, 0, 64), nullptr),
+        &std::free);
+    if (!name || name->format != 8)
+        return {};
+    return QByteArray(static_cast<const char*>(xcb_get_property_value(name.get())),
+                      xcb_get_property_value_length(name.get()));
+}
+
+std::optional<QMargins> knownFrame(xcb_connection_t* c, xcb_window_t root)
+{
+    const QByteArray wm = windowManagerName(c, root);
+    for (const auto& known : knownFrames)
+        if (wm == QByteArray(known.windowManager.data(), qsizetype(known.windowManager.size())))
+            return known.frame;
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool IsX11()
@@ -76,8 +116,10 @@ std::optional<QMargins> RequestFrameExtents(QWindow* window)
     const xcb_window_t root = rootOf(c, w);
     const xcb_atom_t request = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
     const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
-    if (root == XCB_WINDOW_NONE || !supported(c, root, request))
+    if (root == XCB_WINDOW_NONE)
         return std::nullopt;
+    if (!supported(c, root, request))
+        return knownFrame(c, root);
 
     xcb_client_message_event_t ev{};
     ev.response_type = XCB_CLIENT_MESSAGE;
@@ -105,7 +147,39 @@ std::optional<QMargins> FrameExtents(QWindow* window)
     xcb_connection_t* c = connection();
     if (!c || !window)
         return std::nullopt;
-    return readExtents(c, static_cast<xcb_window_t>(window->winId()), atom(c, "_NET_FRAME_EXTENTS"));
+    const auto w = static_cast<xcb_window_t>(window->winId());
+    if (auto published = readExtents(c, w, atom(c, "_NET_FRAME_EXTENTS")))
+        return published;
+    return knownFrame(c, rootOf(c, w));
+}
+
+void SetFixedFrameHints(QWindow* window, bool systemMenu, bool minimizeButton, bool maximizeButton)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window)
+        return;
+    enum : uint32_t { FunctionsGiven = 1, DecorationsGiven = 2 };
+    enum : uint32_t { FuncMove = 4, FuncMinimize = 8, FuncMaximize = 16, FuncClose = 32 };
+    enum : uint32_t { DecorBorder = 2, DecorTitle = 8, DecorMenu = 16, DecorMinimize = 32, DecorMaximize = 64 };
+    uint32_t functions = FuncMove, decorations = DecorBorder | DecorTitle;
+    if (systemMenu) {
+        functions |= FuncClose;
+        decorations |= DecorMenu;
+        if (minimizeButton) {
+            functions |= FuncMinimize;
+            decorations |= DecorMinimize;
+        }
+        if (maximizeButton) {
+            functions |= FuncMaximize;
+            decorations |= DecorMaximize;
+        }
+    }
+    // flags, functions, decorations, input mode, status
+    const uint32_t hints[5] = {FunctionsGiven | DecorationsGiven, functions, decorations, 0, 0};
+    const xcb_atom_t motif = atom(c, "_MOTIF_WM_HINTS");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()), motif, motif, 32, 5,
+                        hints);
+    xcb_flush(c);
 }
 
 void SetIconName(QWindow* window, const QString& name)

@@ -13,7 +13,12 @@ bool IsX11();
 // when there is no window manager, or it does not answer such requests.
 // Both give the frame in the screen's own pixels, as the window manager counts them.
 std::optional<QMargins> RequestFrameExtents(QWindow* window);
-// The frame the window manager has put around the window, if it has told.
+// The frame the window manager has put around the window, if it has told, or if it is one
+// whose frame is known without telling.
 std::optional<QMargins> FrameExtents(QWindow* window);
+// Sets _MOTIF_WM_HINTS for a frame of fixed size: it can be moved and closed, and minimised and
+// maximised as its buttons say, but never resized, and it has no resize handles. (Qt asks for
+// the resize function whatever the size hints.)
+void SetFixedFrameHints(QWindow* window, bool systemMenu, bool minimizeButton, bool maximizeButton);
 // Sets WM_ICON_NAME and _NET_WM_ICON_NAME, which task bars and icon boxes show.
 void SetIconName(QWindow* window, const QString& name);

@@ -16,7 +16,7 @@ CLOCK_OFFSET=0
 # The environment that gives the program the movable clock, in UTC so that the faked hours
 # are what the scripts compute. FAKETIME must not be set: it would win over the file.
 MOVABLE_CLOCK_ENV=("LD_PRELOAD=$FAKETIME_LIB" "FAKETIME_TIMESTAMP_FILE=$CLOCK_FILE" "FAKETIME_NO_CACHE=1"
-    "DONT_FAKE_MONOTONIC=1" "TZ=UTC")
+    "DONT_FAKE_MONOTONIC=1" "NO_FAKE_STAT=1" "TZ=UTC")
 
 # The real time as seconds since the epoch, to the nanosecond.
 real_now() {

@@ -13,7 +13,7 @@
 
 set -u
 
-E2E_NAME=$(basename "$0" .sh)
+E2E_NAME=${E2E_NAME:-$(basename "$0" .sh)}
 PORUKARI=${PORUKARI:-$(cd "$(dirname "$0")/../.." && pwd)/build/porukari}
 NOTIMER=${NOTIMER:-}
 SRC=${SRC:-$(cd "$(dirname "$0")/../.." && pwd)}
@@ -64,6 +64,11 @@ screenshot() {
 
 ok() {
     echo "ok - $1"
+}
+
+# skip DESCRIPTION REASON: a check that cannot be made here, and why.
+skip() {
+    echo "ok - $1 # SKIP $2"
 }
 
 # not_ok DESCRIPTION [DETAIL]: a failed check. When the variable named by $known (set by the
@@ -178,8 +183,10 @@ remove_win_ini() {
 
 # fake_time 'YYYY-MM-DD hh:mm:ss': sets FAKE_TIME_ENV, the environment that makes the program's
 # clock start at that local time and run on:  start_porukari "${FAKE_TIME_ENV[@]}"
+# File times stay true (NO_FAKE_STAT): faked ones make fontconfig's cache look stale, and every
+# later start on the machine would then rescan the fonts for seconds.
 fake_time() {
-    FAKE_TIME_ENV=("LD_PRELOAD=$FAKETIME_LIB" "FAKETIME=@$1" "DONT_FAKE_MONOTONIC=1")
+    FAKE_TIME_ENV=("LD_PRELOAD=$FAKETIME_LIB" "FAKETIME=@$1" "DONT_FAKE_MONOTONIC=1" "NO_FAKE_STAT=1")
 }
 
 # start_porukari [VAR=value...]: starts the program in its own directory with its own settings;
@@ -309,6 +316,118 @@ outer_geometry() {
     [ -n "$b" ] || { echo "no frame extents"; return 1; }
     echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
 }
+
+# _MOTIF_WM_HINTS of a fixed-size frame with all its buttons: functions and decorations given;
+# move, minimise, maximise and close; border, title, menu, minimise and maximise boxes.
+FIXED_FRAME_MOTIF_HINTS='0x3, 0x3c, 0x7a, 0x0, 0x0'
+
+# watch_first_map [SECONDS]: starts watching for the main window's first map; call it just
+# before start_porukari. outer_sizes_from_first_map then tells what the watch saw.
+watch_first_map() {
+    [ -x "${FIRSTMAP:-}" ] || bail_out "FIRSTMAP names no watcher: '${FIRSTMAP:-}'"
+    "$FIRSTMAP" 'ポルカリ' "${1:-0.3}" >"$E2E_TMP/firstmap.out" 2>&1 &
+    FIRSTMAP_PID=$!
+    e2e_children="$e2e_children $FIRSTMAP_PID"
+    poll 5 grep -q ready "$E2E_TMP/firstmap.out" >/dev/null || bail_out "the first-map watcher did not start"
+}
+
+# outer_sizes_from_first_map: the outer sizes (client plus _NET_FRAME_EXTENTS) the window had
+# from its first map on, one "WxH" per line with repeats left out; extents published only after
+# the map count from the start. With no extents at all, the client sizes.
+outer_sizes_from_first_map() {
+    wait "$FIRSTMAP_PID" 2>/dev/null
+    awk '$1 == "first" || $1 == "then" {n++; w[n] = $2; h[n] = $3; if ($4 != "-") {ew[n] = $4 + $5; eh[n] = $6 + $7}}
+         END {for (i = n; i >= 1; i--) if (i in ew) {lw = ew[i]; lh = eh[i]} else {ew[i] = lw; eh[i] = lh}
+              for (i = 1; i <= n; i++) {s = (w[i] + ew[i]) "x" (h[i] + eh[i]); if (s != last) print s; last = s}
+              if (!n) print "never mapped"}' "$E2E_TMP/firstmap.out"
+}
+
+# The window manager's frame around a client: the child of the root that holds it.
+frame_of() {
+    local w=$1 parent
+    while :; do
+        parent=$(xwininfo -children -id "$w" | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+        [ -n "$parent" ] || return 1
+        if xwininfo -children -id "$parent" | grep -q 'Parent window id: 0x0 '; then
+            printf '0x%x\n' "$w"
+            return 0
+        fi
+        w=$parent
+    done
+}
+
+# visible_frame_size WINDOW: "WxH" of the frame as it shows on the screen, for a window manager
+# that does not say how wide its frame is: the frame window's picture without the transparent
+# (black) shadow round it.
+visible_frame_size() {
+    local frame
+    frame=$(frame_of "$1") || { echo "no frame"; return 1; }
+    import -window "$frame" "$E2E_TMP/frame.png" 2>/dev/null || { echo "no picture of the frame"; return 1; }
+    convert "$E2E_TMP/frame.png" -fuzz 5% -trim -format '%wx%h\n' info:
+}
+
+# outer_size WINDOW: "WxH" with the frame, from _NET_FRAME_EXTENTS where the window manager
+# publishes them, else as the frame shows.
+outer_size() {
+    local x y w h
+    if [ -n "$(frame_extents "$1")" ]; then
+        read -r x y w h <<<"$(outer_geometry "$1")"
+        echo "${w}x$h"
+    else
+        visible_frame_size "$1"
+    fi
+}
+
+# size_stays SECONDS: the outer size of $W is $OUTER_W x $OUTER_H at every look for that long
+# (a change made by the window manager or the program would show within it).
+size_stays() {
+    local deadline=$(($(now_ms) + $(to_ms "$1"))) s
+    while [ "$(now_ms)" -lt $deadline ]; do
+        s=$(outer_size "$W")
+        [ "$s" = "${OUTER_W}x$OUTER_H" ] || { echo "outer size became $s"; return 1; }
+        sleep 0.05
+    done
+}
+
+# activate_another_window: shows an xmessage window, has the window manager activate it (which
+# raises it) and sets other to its id.
+activate_another_window() {
+    start_helper xmessage -geometry 400x200+500+450 'raised later'
+    poll 10 xdotool search --onlyvisible --class '^Xmessage$' >/dev/null || bail_out "xmessage did not show"
+    other=$(xdotool search --onlyvisible --class '^Xmessage$' | head -n1)
+    wmctrl -i -a "$other"
+    # (xfwm4 writes a second window after the active one)
+    other_is_active() { xprop -root _NET_ACTIVE_WINDOW | grep -Eqi "# $(printf '0x%x' "$other")(,|\$)"; }
+    poll 3 other_is_active >/dev/null || bail_out "the window manager did not activate xmessage"
+}
+
+# line_of ID LIST: the line number of a window id in a list of ids.
+line_of() {
+    printf '%s\n' "$2" | grep -nix "$(printf '0x%x' "$1")" | cut -d: -f1
+}
+
+# above_the_other: $W is above $other in _NET_CLIENT_LIST_STACKING and in the order of frames.
+above_the_other() {
+    local stacking frames ours theirs
+    stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //' | tr ',' '\n' | tr -d ' ')
+    ours=$(line_of "$W" "$stacking")
+    theirs=$(line_of "$other" "$stacking")
+    # bottom to top
+    [ -n "$ours" ] && [ -n "$theirs" ] && [ "$ours" -gt "$theirs" ] ||
+        { echo "_NET_CLIENT_LIST_STACKING (bottom to top): $(echo $stacking)"; return 1; }
+    # The frames on the root must agree; xwininfo lists them top to bottom.
+    frames=$(xwininfo -root -children | awk '$1 ~ /^0x/ {print $1}')
+    ours=$(line_of "$(frame_of "$W")" "$frames")
+    theirs=$(line_of "$(frame_of "$other")" "$frames")
+    [ -n "$ours" ] && [ -n "$theirs" ] && [ "$ours" -lt "$theirs" ] ||
+        { echo "the frames on the root, top to bottom: $(echo $frames)"; return 1; }
+}
+
+# hidden / shown: $W is minimised (unmapped or _NET_WM_STATE_HIDDEN), or shows again.
+hidden() {
+    [ "$(map_state "$W")" != IsViewable ] || prop "$W" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN
+}
+shown() { [ "$(map_state "$W")" = IsViewable ] && ! prop "$W" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
 
 # The windows that the program's process has mapped as popups (override-redirect, viewable),
 # as "id x y width height" lines.

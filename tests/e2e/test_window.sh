@@ -15,31 +15,22 @@ SCREEN_W=1280
 SCREEN_H=1024
 
 fake_time "$DAY"
+watch_first_map
 start_porukari "${FAKE_TIME_ENV[@]}"
 main_window
 poll 2 frame_extents "$W" >/dev/null || bail_out "openbox gave the window no frame extents"
 
-# outer size: read right at the first map, before anything could have corrected it
-read -r _ _ w h <<<"$(outer_geometry "$W")"
-check_eq "outer size with the frame is 376 x 155 at the first map" "${w}x$h" "${OUTER_W}x$OUTER_H"
-
-# size_stays SECONDS: the outer size is 376 x 155 at every look for that long (a change made by
-# the window manager or the program would show within it).
-size_stays() {
-    local deadline=$(($(now_ms) + $1 * 1000)) g
-    while [ "$(now_ms)" -lt $deadline ]; do
-        g=$(outer_geometry "$W")
-        read -r _ _ w h <<<"$g"
-        [ "${w}x$h" = "${OUTER_W}x$OUTER_H" ] || { echo "outer geometry became $g"; return 1; }
-        sleep 0.05
-    done
-}
+# outer size: as the X events told it at the first map, and every change in the 0.3 s after
+check_eq "outer size with the frame is 376 x 155 at the first map, and stays so" "$(outer_sizes_from_first_map)" \
+    "${OUTER_W}x$OUTER_H"
 
 hints=$(xprop -id "$W" WM_NORMAL_HINTS)
 min=$(printf '%s\n' "$hints" | sed -n 's/.* minimum size: //p')
 max=$(printf '%s\n' "$hints" | sed -n 's/.* maximum size: //p')
 read -r _ _ cw ch <<<"$(client_geometry "$W")"
 check_eq "size hints: minimum = maximum = the client size" "$min|$max" "$cw by $ch|$cw by $ch"
+check_eq "Motif hints: move, minimise, maximise and close, no resize; no resize handles" \
+    "$(prop "$W" _MOTIF_WM_HINTS)" "$FIXED_FRAME_MOTIF_HINTS"
 
 read -r x y _ _ <<<"$(outer_geometry "$W")"
 check_eq "the frame is centred on the screen at the first show" "$x,$y" \
@@ -71,45 +62,7 @@ icon_32() {
 check "_NET_WM_ICON holds a 32 x 32 image, dark drawing on a transparent ground" icon_32
 
 # Another window activated (and so raised) later stays below.
-start_helper xmessage -geometry 400x200+500+450 'raised later'
-poll 10 xdotool search --onlyvisible --class '^Xmessage$' >/dev/null || bail_out "xmessage did not show"
-other=$(xdotool search --onlyvisible --class '^Xmessage$' | head -n1)
-wmctrl -i -a "$other"
-other_is_active() { xprop -root _NET_ACTIVE_WINDOW | grep -qi "$(printf '0x%x' "$other")\$"; }
-poll 3 other_is_active >/dev/null || bail_out "the window manager did not activate xmessage"
-
-# The window manager's frame around a client: the child of the root that holds it.
-frame_of() {
-    local w=$1 parent
-    while :; do
-        parent=$(xwininfo -children -id "$w" | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
-        [ -n "$parent" ] || return 1
-        if xwininfo -children -id "$parent" | grep -q 'Parent window id: 0x0 '; then
-            printf '0x%x\n' "$w"
-            return 0
-        fi
-        w=$parent
-    done
-}
-# line_of ID LIST: the line number of a window id in a list of ids.
-line_of() {
-    printf '%s\n' "$2" | grep -nix "$(printf '0x%x' "$1")" | cut -d: -f1
-}
-above_the_other() {
-    local stacking frames ours theirs
-    stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //' | tr ',' '\n' | tr -d ' ')
-    ours=$(line_of "$W" "$stacking")
-    theirs=$(line_of "$other" "$stacking")
-    # bottom to top
-    [ -n "$ours" ] && [ -n "$theirs" ] && [ "$ours" -gt "$theirs" ] ||
-        { echo "_NET_CLIENT_LIST_STACKING (bottom to top): $(echo $stacking)"; return 1; }
-    # The frames on the root must agree; xwininfo lists them top to bottom.
-    frames=$(xwininfo -root -children | awk '$1 ~ /^0x/ {print $1}')
-    ours=$(line_of "$(frame_of "$W")" "$frames")
-    theirs=$(line_of "$(frame_of "$other")" "$frames")
-    [ -n "$ours" ] && [ -n "$theirs" ] && [ "$ours" -lt "$theirs" ] ||
-        { echo "the frames on the root, top to bottom: $(echo $frames)"; return 1; }
-}
+activate_another_window
 check "stays above a window activated after it" above_the_other
 kill "$HELPER_PID" 2>/dev/null
 
@@ -127,14 +80,10 @@ wmctrl -i -r "$W" -b remove,maximized_vert,maximized_horz
 # Minimise and restore: the window goes, its icon carries the title, and it comes back where it was.
 read -r x y _ _ <<<"$(outer_geometry "$W")"
 before="$x $y"
-hidden() {
-    [ "$(map_state "$W")" != IsViewable ] || prop "$W" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN
-}
 xdotool windowminimize "$W"
 check "minimising hides the window" poll 3 hidden
 check_eq "the minimised window's icon name is the title" "$(prop "$W" WM_ICON_NAME)" "\"$EXPECTED_TITLE\""
 wmctrl -i -a "$W"
-shown() { [ "$(map_state "$W")" = IsViewable ] && ! prop "$W" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
 check "restoring shows it again" poll 3 shown
 # openbox animates the restore from the icon's place: wait for the window to settle.
 at_before() { read -r x y _ _ <<<"$(outer_geometry "$W")"; [ "$x $y" = "$before" ] || { echo "at $x $y, was at $before"; return 1; }; }
