@@ -80,7 +80,19 @@ TForm::TForm(TComponent* AOwner) : TComponent(AOwner), d(std::make_unique<Impl>(
         if (popupMenu_)
             popupMenu_->Popup(pos.x(), pos.y());
     };
-    d->window.OnFirstMap = [this] { correctFrameAfterMap(); };
+    d->window.OnFirstMap = [this] {
+        correctFrameAfterMap();
+        // The labels load their fonts once the window has shown and painted, so that reading
+        // the font database does not hold the window back.
+        QMetaObject::invokeMethod(
+            &d->window,
+            [this] {
+                for (TComponent* c : Components())
+                    if (auto* label = dynamic_cast<TLabel*>(c))
+                        label->ResolveFont();
+            },
+            Qt::QueuedConnection);
+    };
     if (auto* app = dynamic_cast<TApplication*>(AOwner))
         app->AddForm(this);
 }
