@@ -67,10 +67,11 @@ ShapedChar Shape(const QFont& font, const QString& text, std::vector<QRawFont>& 
     return shaped;
 }
 
-// Lays texts out from characters shaped once each: a pair of neighbours is shaped once too, to
-// learn what the font does between them (kerning), so a text made of characters and pairs seen
-// before is laid out with no shaping at all, to exactly the positions that shaping it whole
-// gives. A pair that shapes into other glyphs together (a ligature) has the text shaped whole.
+// Lays texts out from characters shaped once each: what the font does between two neighbours
+// (kerning) is learnt once per pair, from the first text that holds it, so a text made of
+// characters and pairs seen before is laid out with no shaping at all, to exactly the positions
+// that shaping it whole gives. A pair that shapes into other glyphs together (a ligature) has
+// the text shaped whole.
 class GlyphCache {
 public:
     void Reset(const QFont& font)
@@ -87,6 +88,11 @@ public:
     std::vector<Glyph> Layout(const QString& text, qreal& advance)
     {
         const QList<uint> chars = text.toUcs4();
+        for (qsizetype i = 1; i < chars.size(); ++i)
+            if (!pairs_.contains(pairKey(chars[i - 1], chars[i]))) {
+                learnPairs(text, chars);
+                break;
+            }
         std::vector<Glyph> glyphs;
         qreal pen = 0;
         for (qsizetype i = 0; i < chars.size(); ++i) {
@@ -117,10 +123,34 @@ private:
         return *it;
     }
 
+    static quint64 pairKey(uint a, uint b) { return (quint64(a) << 32) | b; }
+
+    // Shapes a text with pairs not seen before once whole, and learns from it what the font does
+    // between each pair of neighbours, as far as its glyphs are those of its characters alone.
+    void learnPairs(const QString& text, const QList<uint>& chars)
+    {
+        const ShapedChar whole = Shape(font_, text, faces_);
+        size_t at = 0;
+        qreal lastPen = 0;
+        for (qsizetype i = 0; i < chars.size(); ++i) {
+            const ShapedChar& c = shape(chars[i]);
+            if (c.glyphs.empty() || at + c.glyphs.size() > whole.glyphs.size())
+                return;
+            for (size_t k = 0; k < c.glyphs.size(); ++k)
+                if (whole.glyphs[at + k].index != c.glyphs[k].index || whole.glyphs[at + k].font != c.glyphs[k].font)
+                    return;
+            const qreal pen = whole.glyphs[at].position.x() - c.glyphs.front().position.x();
+            if (i > 0)
+                pairs_.insert(pairKey(chars[i - 1], chars[i]), pen - lastPen - shape(chars[i - 1]).advance);
+            lastPen = pen;
+            at += c.glyphs.size();
+        }
+    }
+
     // What shaping a and b together moves b by, or nothing when it changes their glyphs.
     std::optional<qreal> pairAdjustment(uint a, uint b)
     {
-        const quint64 key = (quint64(a) << 32) | b;
+        const quint64 key = pairKey(a, b);
         if (auto it = pairs_.find(key); it != pairs_.end())
             return *it;
         const ShapedChar& first = shape(a);
