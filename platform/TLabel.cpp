@@ -11,6 +11,7 @@
 #include <QTextLayout>
 #include <QWidget>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "FormScaling.h"
@@ -117,10 +118,19 @@ public:
 private:
     const ShapedChar& shape(uint c)
     {
-        auto it = chars_.find(c);
-        if (it == chars_.end())
-            it = chars_.insert(c, Shape(font_, QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1), faces_));
-        return *it;
+        if (auto it = chars_.find(c); it != chars_.end())
+            return it->second;
+        const ShapedChar& shaped =
+            chars_.emplace(c, Shape(font_, QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1), faces_))
+                .first->second;
+        // Every pair of the new character with those seen before, either way round, from one
+        // shaping: a clock's few characters are all known after its first seconds.
+        QList<uint> around = {c, c};
+        for (const auto& known : chars_)
+            if (known.first != c)
+                around << known.first << c;
+        learnPairs(QString::fromUcs4(reinterpret_cast<const char32_t*>(around.constData()), around.size()), around);
+        return shaped;
     }
 
     static quint64 pairKey(uint a, uint b) { return (quint64(a) << 32) | b; }
@@ -182,7 +192,7 @@ private:
 
     QFont font_;
     std::vector<QRawFont> faces_;
-    QHash<uint, ShapedChar> chars_;
+    std::unordered_map<uint, ShapedChar> chars_;  // nodes stay put as it grows
     QHash<quint64, std::optional<qreal>> pairs_;
 };
 
