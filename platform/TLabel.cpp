@@ -266,18 +266,36 @@ protected:
             return;
         QPainter p(this);
         p.setPen(palette().color(QPalette::WindowText));
+        // The glyphs that may ink the area, in runs of one face each, in the order of the text.
         const QRectF area = e->rect();
-        QGlyphRun run;
-        const auto draw = [&](qreal dx, qreal dy) {
-            const QPointF origin(dx, baseline_ + dy);
-            for (const Glyph& g : glyphs_) {
-                if (!inked(g).translated(0, baseline_).intersects(area))
-                    continue;
-                run.setRawFont(cache_.Face(g.font));
-                run.setGlyphIndexes({g.index});
-                run.setPositions({g.position});
-                p.drawGlyphRun(origin, run);
+        std::vector<QGlyphRun> runs;
+        int face = -1;
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+        const auto endRun = [&] {
+            if (indexes.isEmpty())
+                return;
+            QGlyphRun& run = runs.emplace_back();
+            run.setRawFont(cache_.Face(face));
+            run.setGlyphIndexes(indexes);
+            run.setPositions(positions);
+            indexes.clear();
+            positions.clear();
+        };
+        for (const Glyph& g : glyphs_) {
+            if (!inked(g).translated(0, baseline_).intersects(area))
+                continue;
+            if (g.font != face) {
+                endRun();
+                face = g.font;
             }
+            indexes << g.index;
+            positions << g.position;
+        }
+        endRun();
+        const auto draw = [&](qreal dx, qreal dy) {
+            for (const QGlyphRun& run : runs)
+                p.drawGlyphRun(QPointF(dx, baseline_ + dy), run);
         };
         if (emboldening_ <= 0) {
             draw(0, 0);
