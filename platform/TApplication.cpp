@@ -69,6 +69,10 @@ void TApplication::Initialize(int, char*[])
         }
         // WM_CLASS: the instance name is the program's name, the class its capitalised form.
         QCoreApplication::setApplicationName(QStringLiteral("Porukari"));
+        // The backing store's shared-memory path waits for the X server on every repaint and
+        // wakes Qt's event reader thread each time; for a window this small, sending the
+        // pixels costs less. The user's own choice stands.
+        setenv("QT_XCB_NO_MITSHM", "1", 0);
         qt_ = std::make_unique<QApplication>(qtArgc, qtArgv);
     }
     InstallFontSubstitutions();

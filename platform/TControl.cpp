@@ -11,6 +11,9 @@ TControl::TControl(TComponent* AOwner, QWidget* widget) : TComponent(AOwner), wi
 {
     if (auto* form = dynamic_cast<TForm*>(AOwner))
         widget_->setParent(form->ClientWidget());
+    // An empty rectangle until the component is given its bounds: left unsized, showing would
+    // size the widget to its hint, and a text widget's hint loads a font before the window maps.
+    widget_->resize(0, 0);
     widget_->show();
 }
 

@@ -82,7 +82,19 @@ TForm::TForm(TComponent* AOwner) : TComponent(AOwner), d(std::make_unique<Impl>(
         if (popupMenu_)
             popupMenu_->Popup(pos.x(), pos.y());
     };
-    d->window.OnFirstMap = [this] { keepOuterSize(true); };
+    d->window.OnFirstMap = [this] {
+        keepOuterSize(true);
+        // The labels load their fonts once the window has shown and painted, so that reading
+        // the font database does not hold the window back.
+        QMetaObject::invokeMethod(
+            &d->window,
+            [this] {
+                for (TComponent* c : Components())
+                    if (auto* label = dynamic_cast<TLabel*>(c))
+                        label->ResolveFont();
+            },
+            Qt::QueuedConnection);
+    };
     // A window manager may pass a resize through that the size limits forbid (a resize request,
     // a maximise): the window takes its own size back, where the window manager put it.
     d->window.OnResized = [this] {

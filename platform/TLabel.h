@@ -17,6 +17,9 @@ public:
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool on);
 
+    // Loads the font and measures the label; its form does this once its window has shown.
+    void ResolveFont();
+
     bool SetProperty(const String& property, const String& value) override;
     void ScaleBy(int numerator, int denominator) override;
 
@@ -27,4 +30,5 @@ private:
     String caption_;
     TFont font_;
     bool autoSize_ = true;
+    bool fontPending_ = true;  // the font has changed since it was last loaded
 };

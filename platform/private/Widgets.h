@@ -25,6 +25,7 @@ public:
     Canvas* canvas() const { return canvas_; }
     QScrollArea* scrollArea() const { return scroll_; }
     void SetClientColor(QColor color);
+    bool mapped() const { return mapped_; }  // the window has been mapped once
 
     std::function<void(QPoint globalPos)> OnContextPress;  // a right-button press anywhere in the window
     std::function<void()> OnFirstMap;                       // the window has been mapped for the first time

@@ -5,7 +5,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QLabel>
+#include <QAccessible>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -34,7 +34,12 @@ public:
     void Stop() override {}
 };
 
-QString Shown(TLabel* label) { return qobject_cast<QLabel*>(label->Widget())->text(); }
+// The text a label shows, as assistive technology reads it.
+QString Shown(TLabel* label)
+{
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(label->Widget());
+    return a ? a->text(QAccessible::Name) : QStringLiteral("(not accessible)");
+}
 QString Text(const String& s) { return QString::fromStdString(s); }
 
 // What the error box showed; it is closed with its OK button, as a user would.

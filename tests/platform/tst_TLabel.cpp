@@ -1,9 +1,13 @@
 // The label on a shown form: it sizes itself to its text from a fixed left and top, measures
 // an empty text as one blank, does nothing at all for the text it already shows, repaints for
-// a new font colour, and paints its own white background.
+// a new font colour, paints its own white background, and draws exactly the pixels of its text
+// drawn whole while it repaints only the characters that changed.
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
@@ -48,6 +52,55 @@ int CountPixels(const QImage& image, const std::function<bool(QColor)>& matches)
             n += matches(image.pixelColor(x, y)) ? 1 : 0;
     return n;
 }
+
+// The text as a widget draws it whole with Qt's own text drawing, in the label's font: a plain
+// label for a regular face; for a face made bold by hand, drawn six times, shifted by up to
+// the emboldening (the letter spacing the bold adds) to the right and by a quarter of it up
+// and down.
+QImage DrawnWhole(const QWidget* w, const QString& text, bool emboldened)
+{
+    if (!emboldened) {
+        QLabel label(text);
+        label.setTextFormat(Qt::PlainText);
+        label.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label.setMargin(0);
+        label.setIndent(0);
+        label.setAutoFillBackground(true);
+        QPalette p = label.palette();
+        p.setColor(QPalette::Window, Qt::white);
+        p.setColor(QPalette::WindowText, Qt::black);
+        label.setPalette(p);
+        label.setFont(w->font());
+        label.resize(w->size());
+        return Rendered(&label);
+    }
+    QImage image(w->size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setFont(w->font());
+    p.setPen(Qt::black);
+    const qreal e = w->font().letterSpacing();
+    const qreal baseline = QFontMetricsF(w->font()).ascent();
+    for (const qreal dy : {-e / 4, e / 4})
+        for (const qreal dx : {0.0, e / 2, e})
+            p.drawText(QPointF(dx, baseline + dy), text);
+    return image;
+}
+
+// Keeps the region of each paint event one widget receives.
+class PaintRegions final : public QObject {
+public:
+    explicit PaintRegions(QWidget* w) { w->installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            painted |= static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -241,6 +294,77 @@ private slots:
         // Black text on it, where there is text.
         const int ink = CountPixels(image, [](QColor c) { return c.lightness() < 100; });
         QCOMPARE(ink > 0, !text.isEmpty());
+    }
+
+    void drawsAsTextDrawnWhole_data()
+    {
+        QTest::addColumn<int>("fontHeight");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("kept");  // the text's start that stays, and is not repainted
+
+        QTest::newRow("a second passes") << 64 << true << "12:34:56 pm" << "12:34:57 pm" << "12:34:5";
+        QTest::newRow("a minute passes") << 64 << true << "12:34:59" << "12:35:00" << "12:3";
+        QTest::newRow("ten o'clock widens") << 64 << true << "9:59:59 am" << "10:00:00 am" << "";
+        QTest::newRow("one o'clock narrows") << 64 << true << "12:59:59 pm" << "1:00:00 pm" << "";
+        QTest::newRow("marker in front, afternoon") << 64 << true << "午前 11:59:59" << "午後 12:00:00" << "午";
+        QTest::newRow("first tick of an empty line") << 64 << true << "" << "0:00:00 am" << "";
+        QTest::newRow("date line") << 48 << false << "05/11 (土)" << "05/12 (日)" << "05/1";
+        QTest::newRow("regular clock text") << 48 << false << "23:59:59" << "00:00:00" << "";
+    }
+
+    void drawsAsTextDrawnWhole()
+    {
+        QFETCH(int, fontHeight);
+        QFETCH(bool, bold);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QString, kept);
+
+        SetLineFont(label_, fontHeight, bold);
+        QWidget* w = label_->Widget();
+        const bool emboldened = bold && w->font().letterSpacing() > 0;
+        label_->SetCaption(before.toStdString());
+        settle();
+        QCOMPARE(Rendered(w), DrawnWhole(w, before, emboldened));
+        const QImage shownBefore = Rendered(w);
+
+        PaintRegions regions(w);
+        label_->SetCaption(after.toStdString());
+        settle();
+        const QRegion repainted = regions.painted;
+        const QImage whole = DrawnWhole(w, after, emboldened);
+        QCOMPARE(Rendered(w), whole);
+        // What the screen shows: the old picture, with the pixels of a paint of only the
+        // repainted area put in that area.
+        QImage partial(w->size(), QImage::Format_RGB32);
+        partial.fill(Qt::green);
+        // (render puts the region's corner at the offset it is given)
+        w->render(&partial, repainted.boundingRect().topLeft(), repainted, QWidget::DrawWindowBackground);
+        QImage shown(w->size(), QImage::Format_RGB32);
+        shown.fill(Qt::white);
+        QPainter(&shown).drawImage(0, 0, shownBefore);
+        for (const QRect& r : repainted)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    shown.setPixel(x, y, partial.pixel(x, y));
+        // Out of view (past the client area's edge) nothing is repainted nor needs to be.
+        const QRegion hidden = QRegion(w->rect()) - w->visibleRegion();
+        QImage inView = whole;
+        for (const QRect& r : hidden)
+            for (QImage* image : {&shown, &inView}) {
+                QPainter p(image);
+                p.fillRect(r, Qt::green);
+            }
+        QCOMPARE(shown, inView);
+        QVERIFY(!repainted.isEmpty());
+        if (!kept.isEmpty()) {
+            // Up to a few pixels of the last kept character's ink, which may reach past its advance.
+            const int keptWidth = QFontMetrics(w->font()).horizontalAdvance(kept);
+            QVERIFY2(repainted.boundingRect().left() >= keptWidth - 8,
+                     qPrintable(QString("repainted from x = %1, kept up to %2").arg(repainted.boundingRect().left()).arg(keptWidth)));
+        }
     }
 };
 
