@@ -348,6 +348,18 @@ def main():
     command_span = 3.0
     midnight_settle = 1.5  # real seconds after midnight for the first tick of the new day
 
+    def open_menu():
+        """Presses the right button over the window until the menu shows (twice at most)."""
+        for _ in range(2):
+            xdotool("mousemove", str(menu_x), str(menu_y), "click", "3")
+            deadline = time.time() + 2.0
+            while time.time() < deadline:
+                if any(w != window for w in xdotool("search", "--onlyvisible", "--pid", str(proc.pid))):
+                    time.sleep(0.05)  # the menu takes the keyboard as it maps
+                    return True
+                time.sleep(0.03)
+        return False
+
     def wrong_line(what):
         nonlocal wrong
         wrong += 1
@@ -403,7 +415,7 @@ def main():
         if rss_start is None and now - began >= warm_up:
             rss_start = rss_kib(proc.pid)
         if now >= next_report:
-            print(f"soak: {round((now - began) / 60)} min, faked {clock.now():%Y-%m-%d %a %H:%M},"
+            print(f"soak: {round((now - began) / 60)} min, {'faked ' if start else ''}{clock.now():%Y-%m-%d %a %H:%M},"
                   f" resident {rss_kib(proc.pid)} KiB, {midnights} midnights checked, {wrong} wrong date lines,"
                   f" {boxes} boxes for {failed_loads} failed loads", flush=True)
             next_report += 60
@@ -440,8 +452,11 @@ def main():
         failed = state in ("broken", "missing")
         failed_loads += failed
 
-        xdotool("mousemove", str(menu_x), str(menu_y), "click", "3")
-        time.sleep(0.15)
+        if not open_menu():
+            faults.append(f"the menu did not open at {clock.now():%Y-%m-%d %H:%M}")
+            print(f"soak: the menu did not open", flush=True)
+            failed_loads -= failed
+            continue
         command_day = clock.now().date()
         xdotool("key", *(["Down"] * (mood + 1)), "Return")
         date.command(mood, failed, command_day)
