@@ -4,7 +4,8 @@
 #   make bench   print start-up, memory, CPU and tick-lag figures as ratios against references
 #   make install build, then install into $(DESTDIR)$(PREFIX) (default /usr/local)
 #   make deb     build a Debian package: $(BUILD)/porukari_<version>_<arch>.deb
-#   make fuzz    run each libFuzzer target for FUZZ_SECONDS (default 300); fails on any finding
+#   make fuzz    run each libFuzzer target for FUZZ_SECONDS (default 300); fails on any finding;
+#                make fuzz-corpus then minimises what they learned into fuzz/corpus
 #   make soak    run the program for SOAK_MINUTES (default 30), a mood every few seconds, and
 #                check it held; SOAK_SPEED=600 makes its clock run 600 times faster
 #   make test SANITIZE=1   the unit and widget tests under AddressSanitizer and UBSan
@@ -58,7 +59,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 300
 FUZZ_TARGETS = fuzz_picture fuzz_profile fuzz_format
 
-.PHONY: fuzz fuzz-build fuzz-run soak
+.PHONY: fuzz fuzz-build fuzz-run fuzz-corpus soak
 
 fuzz-build: setup
 	@cmake -S fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
@@ -72,6 +73,10 @@ fuzz-run:
 	@PORUKARI_FUZZ_SEEDS=$(abspath $(FUZZ_BUILD))/seeds ctest --test-dir $(BUILD) -Q \
 	    -R '^tst_(BitmapFile|BitmapCorpus|TPicture|TProfile|FormatDateTime)$$'
 	fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+# After a long run, minimise what the fuzzers learned into the corpus kept in fuzz/corpus.
+fuzz-corpus: fuzz-build
+	@for target in $(FUZZ_TARGETS); do fuzz/merge $(FUZZ_BUILD) $$target || exit 1; done
 
 # The soak: SOAK_SPEED=K runs the program's wall clock K times faster (SOAK_MINUTES=72
 # SOAK_SPEED=600 is a month), SOAK_READER=0 leaves out the accessibility reader, SOAK_PROGRAM
