@@ -5,8 +5,10 @@
 #   make bench   print start-up, memory, CPU and tick-lag figures as ratios against references
 #   make install build, then install into $(DESTDIR)$(PREFIX) (default /usr/local)
 #   make deb     build a Debian package: $(BUILD)/porukari_<version>_<arch>.deb
-#   make fuzz    run each libFuzzer target for FUZZ_SECONDS (default 300); fails on any finding
-#   make soak    run the program for SOAK_MINUTES (default 30), a mood a second, and check it held
+#   make fuzz    run each libFuzzer target for FUZZ_SECONDS (default 300); fails on any finding;
+#                make fuzz-corpus then minimises what they learned into fuzz/corpus
+#   make soak    run the program for SOAK_MINUTES (default 30), a mood every few seconds, and
+#                check it held; SOAK_SPEED=600 makes its clock run 600 times faster
 #   make test SANITIZE=1   the unit and widget tests under AddressSanitizer and UBSan
 
 BUILD ?= build
@@ -58,7 +60,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 300
 FUZZ_TARGETS = fuzz_picture fuzz_profile fuzz_format
 
-.PHONY: fuzz fuzz-build fuzz-run soak
+.PHONY: fuzz fuzz-build fuzz-run fuzz-corpus soak
 
 fuzz-build: setup
 	@cmake -S fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
@@ -73,10 +75,22 @@ fuzz-run:
 	    -R '^tst_(BitmapFile|BitmapCorpus|TPicture|TProfile|FormatDateTime)$$'
 	fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
+# After a long run, minimise what the fuzzers learned into the corpus kept in fuzz/corpus.
+fuzz-corpus: fuzz-build
+	@for target in $(FUZZ_TARGETS); do fuzz/merge $(FUZZ_BUILD) $$target || exit 1; done
+
+# The soak: SOAK_SPEED=K runs the program's wall clock K times faster (SOAK_MINUTES=72
+# SOAK_SPEED=600 is a month), SOAK_READER=0 leaves out the accessibility reader, SOAK_PROGRAM
+# runs another binary (a copy that a rebuild does not replace). See tests/soak/soak.py.
 SOAK_MINUTES ?= 30
+SOAK_SPEED ?= 1
+SOAK_READER ?= 1
+SOAK_PROGRAM ?= $(BUILD)/porukari
 
 soak: build
-	SOAK_MINUTES=$(SOAK_MINUTES) tests/e2e/run-under-x /usr/bin/python3 tests/soak/soak.py $(BUILD)/porukari
+	SOAK_MINUTES=$(SOAK_MINUTES) SOAK_SPEED=$(SOAK_SPEED) SOAK_READER=$(SOAK_READER) \
+	    SOAK_REALWAITS=$(abspath $(BUILD))/tests/librealwaits.so \
+	    tests/e2e/run-under-x /usr/bin/python3 tests/soak/soak.py $(SOAK_PROGRAM)
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-sanitize $(FUZZ_BUILD)

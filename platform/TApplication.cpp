@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "private/Dispatch.h"
 #include "private/Display.h"
 #include "private/Fonts.h"
+#include "private/KeptWindow.h"
 
 namespace {
 
@@ -28,6 +30,28 @@ void preferX11()
     const bool onWayland = (wayland && *wayland) || (session && String(session) == "wayland");
     if (onWayland && !std::getenv("QT_QPA_PLATFORM") && std::getenv("DISPLAY"))
         setenv("QT_QPA_PLATFORM", "xcb", 0);
+}
+
+// The error box of failures inside handlers, kept from one failure to the next.
+QPointer<QMessageBox> errorBox;
+
+// A box with the stop icon and OK, modal for every window of the program.
+QMessageBox* newErrorBox(QWidget* owner)
+{
+    auto* box = new QMessageBox(QMessageBox::Critical, QString(), QString(), QMessageBox::Ok, owner);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowModality(Qt::ApplicationModal);
+    // The main window stays on top of everything; the box must not hide beneath it.
+    box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    new KeptWindow(box);
+    return box;
+}
+
+void showErrorBox(QMessageBox& box, const QString& caption, const QString& text)
+{
+    box.setWindowTitle(caption);
+    box.setText(text);
+    box.exec();
 }
 
 int qtArgc = 1;
@@ -51,7 +75,8 @@ TApplication::~TApplication()
 
 void TApplication::shutdown()
 {
-    // Forms go before the toolkit they live in.
+    // Forms and the error box go before the toolkit they live in.
+    delete errorBox;
     while (!Components().empty())
         delete Components().back();
     qt_.reset();
@@ -105,13 +130,20 @@ void TApplication::Run()
 void TApplication::ShowException(const Exception& e)
 {
     QWidget* owner = mainForm_ ? mainForm_->WindowWidget() : nullptr;
-    QMessageBox box(QMessageBox::Critical, QString::fromStdString(CutToCp932Bytes(title_, 63)),
-                    QString::fromStdString(e.Message() + "。"), QMessageBox::Ok, owner);
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
-    // The main window stays on top of everything; the box must not hide beneath it.
-    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    box.exec();
+    const QString caption = QString::fromStdString(CutToCp932Bytes(title_, 63));
+    const QString text = QString::fromStdString(e.Message() + "。");
+    // A failure while the box shows (a tick behind it) gets a box of its own on top.
+    if (errorBox && errorBox->isVisible()) {
+        const std::unique_ptr<QMessageBox> box(newErrorBox(owner));
+        showErrorBox(*box, caption, text);
+        return;
+    }
+    // One box for every failure: a box made afresh each time left some memory in the toolkit.
+    if (!errorBox || errorBox->parentWidget() != owner) {
+        delete errorBox;
+        errorBox = newErrorBox(owner);
+    }
+    showErrorBox(*errorBox, caption, text);
 }
 
 String ApplicationErrorText(const Exception& e)

@@ -2,7 +2,13 @@
 
 #include <QMenu>
 
-TPopupMenu::TPopupMenu(TComponent* AOwner) : TComponent(AOwner), menu_(new QMenu) {}
+#include "private/KeptWindow.h"
+
+TPopupMenu::TPopupMenu(TComponent* AOwner) : TComponent(AOwner), menu_(new QMenu)
+{
+    // The one menu keeps its window from one opening to the next.
+    new KeptWindow(menu_);
+}
 
 TPopupMenu::~TPopupMenu()
 {

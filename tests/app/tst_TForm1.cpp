@@ -50,6 +50,7 @@ struct ErrorBox {
     QList<QMessageBox::StandardButton> buttons;
     Qt::WindowModality modality = Qt::NonModal;
     bool activeModal = false;
+    QPointer<QWidget> box;
 };
 
 class ErrorBoxCloser {
@@ -70,6 +71,7 @@ public:
                     seen.buttons << box->standardButton(b);
                 seen.modality = box->windowModality();
                 seen.activeModal = QApplication::activeModalWidget() == box;
+                seen.box = box;
                 timer_.stop();
                 if (QAbstractButton* ok = box->button(QMessageBox::Ok))
                     ok->click();
@@ -319,6 +321,40 @@ private slots:
             QCOMPARE(actions[i], items[i]->Action());
     }
 
+    // Qt destroys a closed window; the menu, opened again and again for weeks, keeps its own.
+    void menuKeepsItsWindow_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("chosen");  // times the first item ran over two openings
+
+        QTest::newRow("closed with Escape") << QList<int>{Qt::Key_Escape} << 0;
+        QTest::newRow("an item chosen") << QList<int>{Qt::Key_Down, Qt::Key_Return} << 2;
+    }
+
+    void menuKeepsItsWindow()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(int, chosen);
+
+        showForm();
+        int ran = 0;
+        Form1->K1->SetOnClick([&](TObject*) { ++ran; });
+        QPointer<QWindow> first;
+        for (int opening = 1; opening <= 2; ++opening) {
+            Form1->PopupMenu1->Popup(10, 10);
+            QVERIFY(QTest::qWaitForWindowExposed(menu()));
+            if (opening == 1)
+                first = menu()->windowHandle();
+            QVERIFY(first);
+            QCOMPARE(menu()->windowHandle(), first.data());
+            for (int key : keys)
+                QTest::keyClick(menu(), Qt::Key(key));
+            QTRY_VERIFY(!menu()->isVisible());
+            QVERIFY2(first && menu()->testAttribute(Qt::WA_WState_Created), "the closed menu lost its window");
+        }
+        QCOMPARE(ran, chosen);
+    }
+
     void failingHandler_data()
     {
         QTest::addColumn<QString>("title");
@@ -392,6 +428,68 @@ private slots:
         Tick();
         QCOMPARE(ticks, 2);
         QCOMPARE(Text(Form1->Label2->Caption()), QString("3:30:03 pm"));
+    }
+
+    // One box for every failure, shown again with each message: a box made afresh each time
+    // left memory behind in the toolkit.
+    void errorBoxIsKept()
+    {
+        showForm();
+        int clicks = 0;
+        Form1->K1->SetOnClick([&](TObject*) { throw Exception(++clicks == 1 ? "一回目" : "二回目"); });
+        QPointer<QMessageBox> firstBox;
+        QPointer<QWindow> firstWindow;
+        for (const QString text : {"一回目。", "二回目。"}) {
+            ErrorBoxCloser closer;
+            menu()->actions().at(0)->trigger();
+            QCOMPARE(closer.seen.text, text);
+            auto* box = qobject_cast<QMessageBox*>(closer.seen.box);
+            QVERIFY(box);
+            if (!firstBox) {
+                firstBox = box;
+                firstWindow = box->windowHandle();
+            }
+            QCOMPARE(box, firstBox.data());
+            QVERIFY(firstWindow);
+            QCOMPARE(box->windowHandle(), firstWindow.data());
+            QVERIFY(!box->isVisible());
+            QVERIFY2(box->testAttribute(Qt::WA_WState_Created), "the closed box lost its window");
+        }
+    }
+
+    // A tick that fails while the box shows gets a box of its own on top; both close in turn.
+    void failureBehindTheBoxGetsItsOwnBox()
+    {
+        showForm();
+        int ticks = 0;
+        Form1->Timer1->SetOnTimer([&](TObject*) { throw Exception(++ticks == 1 ? "一回目" : "二回目"); });
+        QStringList shown;
+        QList<QWidget*> boxes;
+        const auto activeBox = [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); };
+        QTimer behind;  // the second tick, while the first box shows
+        behind.setInterval(0);
+        QObject::connect(&behind, &QTimer::timeout, [&] {
+            if (activeBox() && ticks == 1) {
+                behind.stop();
+                Tick();
+            }
+        });
+        QTimer closer;
+        closer.setInterval(0);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            QMessageBox* box = activeBox();
+            if (!box || ticks < 2)
+                return;
+            shown << box->text();
+            boxes << box;
+            box->button(QMessageBox::Ok)->click();
+        });
+        behind.start();
+        closer.start();
+        Tick();
+        QCOMPARE(shown, QStringList({"二回目。", "一回目。"}));
+        QVERIFY(boxes[0] != boxes[1]);
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     // Each tick repaints the clock line and nothing else, even when it changes width.
