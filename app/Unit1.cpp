@@ -1,8 +1,6 @@
 // The main window's handlers, with the table of moods and the table of day messages.
 #include "Unit1.h"
 
-#include <string>
-
 #include "SysUtils.h"
 #include "TApplication.h"
 
@@ -22,8 +20,6 @@ constexpr const char* dayMessages[31] = {
     "御飯食べてる？",       "今月やり残した事は？", "今月も終わりっっ♪",
 };
 
-bool IsSunday(const TDateTime& t) { return t.DayOfWeek() == std::chrono::Sunday; }
-
 }  // namespace
 
 // A date mood: its picture, the pattern of its date line, and whether Sundays show red.
@@ -42,6 +38,12 @@ static constexpr Mood moods[] = {
     {"5.bmp", "ggg ee\"年\"", false},  // K5 ぐぅ･･･: the year of the Japanese era
 };
 
+// The colour of a mood's date line for a day: red on a Sunday if the mood marks it, else black.
+static TColor DateLineColor(const Mood& mood, const TDateTime& day)
+{
+    return mood.redOnSunday && day.DayOfWeek() == std::chrono::Sunday ? clRed : clBlack;
+}
+
 TForm1::TForm1(TComponent* Owner) : TForm(Owner) {}
 
 void TForm1::WMGetMinMaxInfo(TWMGetMinMaxInfo& Message)
@@ -58,19 +60,19 @@ void TForm1::Timer1Timer(TObject*)
     // A date line must not show yesterday: on the first tick of a new day it is written again,
     // in its mood's colour for the new day.
     if (dateLineMood_ && now.Date() != dateLineDay_) {
-        Label1->Font()->SetColor(dateLineMood_->redOnSunday && IsSunday(now) ? clRed : clBlack);
+        Label1->Font()->SetColor(DateLineColor(*dateLineMood_, now));
         WriteDateLine(*dateLineMood_, now);
     }
 }
 
 void TForm1::ShowMood(const Mood& mood)
 {
-    Label1->Font()->SetColor(clBlack);
-    if (mood.redOnSunday && IsSunday(Now()))
-        Label1->Font()->SetColor(clRed);
+    // One reading of the clock for colour and text, so the two always speak of the same day.
+    const TDateTime now = Now();
+    Label1->Font()->SetColor(DateLineColor(mood, now));
     // A failed load ends the command here: the new colour stays, the old text and picture too.
     Image1->Picture->LoadFromFile(mood.picture);
-    WriteDateLine(mood, Now());
+    WriteDateLine(mood, now);
 }
 
 void TForm1::WriteDateLine(const Mood& mood, const TDateTime& now)
@@ -98,7 +100,7 @@ void TForm1::K6Click(TObject*)
 // The greeting of the day becomes the program's title, chosen once, as the window is built.
 void TForm1::FormCreate(TObject*)
 {
-    const int day = std::stoi(FormatDateTime("d", Now()));
+    const unsigned day = static_cast<unsigned>(Now().Date().day());  // 1..31
     Application->SetTitle(dayMessages[day - 1]);
 }
 
