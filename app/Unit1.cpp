@@ -104,25 +104,21 @@ void TForm1::FormCreate(TObject*)
     Application->SetTitle(dayMessages[day - 1]);
 }
 
-// The published fields and handlers, which the form definition names.
+// The published fields and handlers, as Unit1.h lists them.
 
 bool TForm1::SetField(std::string_view name, TComponent* component)
 {
     struct Field {
         std::string_view name;
-        void (*assign)(TForm1&, TComponent*);
+        bool (*assign)(TForm1&, TComponent*);
     };
-#define FIELD(F) {#F, [](TForm1& f, TComponent* c) { f.F = dynamic_cast<decltype(f.F)>(c); }}
-    static constexpr Field fields[] = {FIELD(Image1), FIELD(Label1), FIELD(Label2), FIELD(Timer1), FIELD(PopupMenu1),
-                                       FIELD(K1),     FIELD(K2),     FIELD(K3),     FIELD(K4),     FIELD(K5),
-                                       FIELD(K6)};
+#define FIELD(Class, Name) \
+    {#Name, [](TForm1& f, TComponent* c) { return (f.Name = dynamic_cast<Class*>(c)) != nullptr; }},
+    static constexpr Field fields[] = {TFORM1_FIELDS(FIELD)};
 #undef FIELD
-    for (const auto& f : fields) {
-        if (f.name == name) {
-            f.assign(*this, component);
-            return true;
-        }
-    }
+    for (const auto& f : fields)
+        if (f.name == name)
+            return f.assign(*this, component);
     return false;
 }
 
@@ -132,11 +128,9 @@ TNotifyEvent TForm1::MethodAddress(std::string_view name)
         std::string_view name;
         void (TForm1::*handler)(TObject*);
     };
-    static constexpr Method methods[] = {
-        {"Timer1Timer", &TForm1::Timer1Timer}, {"K1Click", &TForm1::K1Click}, {"K2Click", &TForm1::K2Click},
-        {"K3Click", &TForm1::K3Click},         {"K4Click", &TForm1::K4Click}, {"K5Click", &TForm1::K5Click},
-        {"K6Click", &TForm1::K6Click},         {"FormCreate", &TForm1::FormCreate},
-    };
+#define METHOD(Name) {#Name, &TForm1::Name},
+    static constexpr Method methods[] = {TFORM1_HANDLERS(METHOD)};
+#undef METHOD
     for (const auto& m : methods)
         if (m.name == name)
             return [this, h = m.handler](TObject* Sender) { (this->*h)(Sender); };

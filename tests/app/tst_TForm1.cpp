@@ -90,6 +90,13 @@ private:
 
 const TDateTime StartTime = TDateTime::FromParts(1996, 5, 12, 15, 30, 0);
 
+// TForm1 with the lookups by name that the form definition's reader uses.
+struct PublishedForm1 : TForm1 {
+    PublishedForm1() : TForm1(nullptr) {}
+    using TForm1::MethodAddress;
+    using TForm1::SetField;
+};
+
 }  // namespace
 
 class tst_TForm1 : public QObject {
@@ -176,6 +183,66 @@ private slots:
         QVERIFY(Form1->Timer1->Enabled());
         QCOMPARE(Form1->Timer1->Interval(), 1000u);
         QCOMPARE(Form1->PopupMenu(), Form1->PopupMenu1);
+    }
+
+    // Every published field holds the component of its name, and they are published in the
+    // order the definition makes the components.
+    void publishedFields()
+    {
+        QStringList published, held;
+#define PUBLISHED(Class, Name)                                                              \
+    published << #Name;                                                                     \
+    held << (Form1->Name && Form1->Name == Form1->FindComponent(#Name) ? #Name : "(empty)");
+        TFORM1_FIELDS(PUBLISHED)
+#undef PUBLISHED
+        QStringList made;
+        for (TComponent* c : Form1->Components())
+            made << Text(c->Name());
+        QCOMPARE(held, published);
+        QCOMPARE(published, made);
+    }
+
+    // A name the definition gives that the form does not publish, or publishes for another
+    // class, is refused, so that the reader can say so instead of leaving a field empty.
+    void lookupsByName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("componentClass");
+        QTest::addColumn<bool>("field");
+        QTest::addColumn<bool>("handler");
+
+        QTest::newRow("a label's field") << "Label2" << "TLabel" << true << false;
+        QTest::newRow("a menu item's field") << "K6" << "TMenuItem" << true << false;
+        QTest::newRow("a menu item in a label's field") << "Label2" << "TMenuItem" << false << false;
+        QTest::newRow("a field given a component of another class") << "Label1" << "TImage" << false << false;
+        QTest::newRow("a name that is not published") << "Label3" << "TLabel" << false << false;
+        QTest::newRow("names are exact") << "label1" << "TLabel" << false << false;
+        QTest::newRow("a handler") << "K6Click" << "TLabel" << false << true;
+        QTest::newRow("the creation handler") << "FormCreate" << "TLabel" << false << true;
+        QTest::newRow("a handler's name in another case") << "formcreate" << "TLabel" << false << false;
+    }
+
+    void lookupsByName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, componentClass);
+        QFETCH(bool, field);
+        QFETCH(bool, handler);
+
+        PublishedForm1 form;
+        std::unique_ptr<TComponent> component;
+        if (componentClass == "TImage")
+            component = std::make_unique<TImage>(nullptr);
+        else if (componentClass == "TMenuItem")
+            component = std::make_unique<TMenuItem>(nullptr);
+        else
+            component = std::make_unique<TLabel>(nullptr);
+        QCOMPARE(form.SetField(name.toStdString(), component.get()), field);
+        QCOMPARE(bool(form.MethodAddress(name.toStdString())), handler);
+        if (name == "Label1")
+            QVERIFY(!form.Label1);
+        if (name == "Label2")
+            QCOMPARE(static_cast<TComponent*>(form.Label2), field ? component.get() : nullptr);
     }
 
     void labelsEmptyBeforeTheFirstTick()
