@@ -19,7 +19,7 @@ QLabel* makeImage()
 }  // namespace
 
 TImage::TImage(TComponent* AOwner)
-    : TControl(AOwner, makeImage()), Picture(new TPicture), picture_(Picture)
+    : TControl(AOwner, makeImage()), Picture(std::make_unique<TPicture>())
 {
     Picture->OnChange = [this] { pictureChanged(); };
     SetBounds(0, 0, 105, 105);

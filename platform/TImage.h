@@ -15,7 +15,7 @@ public:
     ~TImage() override;
     const char* ClassName() const override { return "TImage"; }
 
-    TPicture* const Picture;
+    const std::unique_ptr<TPicture> Picture;  // the area's own, for as long as it lives
     bool AutoSize() const { return autoSize_; }
     // Switching AutoSize on takes the size of the picture already there, so the order of the
     // two in a form definition does not matter.
@@ -29,6 +29,5 @@ private:
     void pictureChanged();
     void fitPicture();  // with AutoSize, takes the picture's size; an empty picture leaves it
 
-    std::unique_ptr<TPicture> picture_;
     bool autoSize_ = false;
 };
