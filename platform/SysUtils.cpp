@@ -7,11 +7,18 @@
 #include <utility>
 
 #include "Cp932.h"
+#include "private/WallClock.h"
 
 using namespace std::chrono;
 
 // ---------------------------------------------------------------------------------------------
 // The clock
+
+timespec WallClockReading() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return ts;
+}
 
 namespace {
 
@@ -19,8 +26,7 @@ std::mutex nowMutex;
 std::function<TDateTime()> nowSource;  // empty: the system clock
 
 TDateTime SystemNow() {
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
+    const timespec ts = WallClockReading();
     const auto millisecond = static_cast<int>(ts.tv_nsec / 1'000'000);
     const time_t seconds = ts.tv_sec;
     tzset();  // pick up a changed TZ

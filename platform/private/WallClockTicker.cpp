@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "Exceptions.h"
+#include "WallClock.h"
 
 using namespace std::chrono;
 using TickSchedule::TimePoint;
@@ -49,13 +50,6 @@ std::unique_ptr<TTickSource> CreateTickSource()
     if (factory())
         return factory()();
     return std::make_unique<WallClockTicker>();
-}
-
-TimePoint WallClockNow()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    return TimePoint(seconds(ts.tv_sec) + nanoseconds(ts.tv_nsec));
 }
 
 WallClockTicker::WallClockTicker() = default;

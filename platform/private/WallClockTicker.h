@@ -31,6 +31,3 @@ private:
     std::chrono::milliseconds interval_{1000};
     TickSchedule::TimePoint target_{};
 };
-
-// The current wall-clock time to the nanosecond (the clock that Now() reads).
-TickSchedule::TimePoint WallClockNow();

@@ -3,12 +3,14 @@
 // themselves), and the replaceable clock.
 #include <QTest>
 
+#include <cstdlib>
 #include <functional>
 #include <string_view>
 
 #include "Cp932.h"
 #include "SysUtils.h"
 #include "TestSupport.h"
+#include "private/WallClock.h"
 
 Q_DECLARE_METATYPE(TDateTime)
 Q_DECLARE_METATYPE(TFormatSettings)
@@ -457,6 +459,20 @@ private slots:
         }
         // The system clock again: some time after this test was written.
         QVERIFY(Now().Date().year() >= std::chrono::year{2025});
+
+        // And the same clock the ticks are aimed by: in UTC, where the tests run, its reading
+        // lies between two readings of the wall clock, to the millisecond.
+        const char* zone = std::getenv("TZ");
+        if (zone == nullptr || std::string_view(zone) != "UTC")
+            QSKIP("needs TZ=UTC");
+        using namespace std::chrono;
+        const auto before = floor<milliseconds>(WallClockNow()).time_since_epoch();
+        const auto now = Now().Value.time_since_epoch();
+        const auto after = floor<milliseconds>(WallClockNow()).time_since_epoch();
+        QVERIFY2(before <= now && now <= after, qPrintable(QString("%1 <= %2 <= %3")
+                                                               .arg(before.count())
+                                                               .arg(now.count())
+                                                               .arg(after.count())));
     }
 };
 

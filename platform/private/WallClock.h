@@ -1,0 +1,18 @@
+// The system's real-time clock, read in one place: Now() makes the local date and time from it
+// (unless a test gave Now() a clock of its own), and the tick source aims its wake-ups by it.
+#pragma once
+
+#include <ctime>
+
+#include "TickSchedule.h"
+
+// The real-time clock as it reads now, whatever source Now() was given: seconds since the
+// epoch and the nanoseconds into the second.
+timespec WallClockReading();
+
+// The same reading as a point in time, to the nanosecond, for the tick schedule.
+inline TickSchedule::TimePoint WallClockNow()
+{
+    const timespec ts = WallClockReading();
+    return TickSchedule::TimePoint(std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec));
+}
