@@ -1,18 +1,16 @@
 #include "TPicture.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
 #include <iterator>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <utility>
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
 
 #include "BitmapFile.h"
+#include "private/RegularFile.h"
 #include "private/TPicture_p.h"
 
 namespace {
@@ -27,58 +25,22 @@ namespace {
     throw EFOpenError(FormatMessage(SFOpenError, {fileName}));
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-// Reads a whole picture file. Opening never waits (O_NONBLOCK: a FIFO without a writer opens at
-// once) and only a regular file is read, so a directory, a FIFO or a device is an open error
-// rather than a hang or an endless read. A file over the size limit is refused before reading,
-// and again if it grows while being read.
+// Reads a whole picture file: only a regular file, opened without waiting, so a directory, a
+// FIFO or a device is an open error rather than a hang or an endless read. A file over the
+// size limit is refused before reading, and again if it grows while being read.
 std::string ReadPictureFile(const String& fileName)
 {
-    FileDescriptor fd(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (fd.get() < 0)
+    RegularFile file(fileName.c_str());
+    if (!file.IsOpen())
         ThrowOpenError(fileName);
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
-        ThrowOpenError(fileName);
-    if (st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > BitmapFile::MaxFileBytes)
+    if (file.Size() > BitmapFile::MaxFileBytes)
         ThrowInvalidBitmap();
-
-    std::string bytes;
-    bytes.resize(static_cast<std::size_t>(st.st_size) + 1);  // one more byte notices growth
-    std::size_t got = 0;
-    for (;;) {
-        if (got == bytes.size()) {
-            if (bytes.size() > BitmapFile::MaxFileBytes)
-                ThrowInvalidBitmap();
-            bytes.resize(std::min(bytes.size() * 2, BitmapFile::MaxFileBytes + 1));
-        }
-        const ssize_t n = ::read(fd.get(), bytes.data() + got, bytes.size() - got);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ThrowOpenError(fileName);
-        }
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    bytes.resize(got);
-    return bytes;
+    RegularFile::Contents contents = file.Read(BitmapFile::MaxFileBytes);
+    if (contents.readFailed)
+        ThrowOpenError(fileName);
+    if (contents.bytes.size() > BitmapFile::MaxFileBytes)
+        ThrowInvalidBitmap();
+    return std::move(contents.bytes);
 }
 
 // Lowers Qt's image allocation limit for one decode and puts the caller's limit back after.

@@ -1,14 +1,11 @@
 #include "TProfile.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "Cp932.h"
+#include "private/RegularFile.h"
 
 namespace {
 
@@ -39,36 +36,6 @@ String DecodedText(std::string_view bytes) {
     if (IsValidUtf8(bytes)) return String(bytes);
     return Cp932ToUtf8(bytes);
 }
-
-// Reads at most limit + 1 bytes of an open file, so the caller can tell that it was longer.
-// A read error ends the reading and keeps what came before it.
-String ReadBounded(int fd, std::size_t limit) {
-    String data;
-    data.resize(limit + 1);
-    std::size_t got = 0;
-    while (got < data.size()) {
-        const ssize_t n = read(fd, data.data() + got, data.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    data.resize(got);
-    return data;
-}
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // An absolute directory named by an environment variable, or nothing.
 std::optional<std::filesystem::path> AbsoluteDirFromEnv(const char* name) {
@@ -117,14 +84,10 @@ TProfile TProfile::FromBytes(std::string_view bytes) {
 }
 
 TProfile TProfile::Load(const std::filesystem::path& file) {
-    // Look before opening, so that a device is never even opened; then check again on the
-    // open descriptor, in case the name was replaced in between.
-    struct stat info {};
-    if (stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
-    const FileDescriptor fd(open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (fd.get() < 0 || fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
-
-    String data = ReadBounded(fd.get(), MaxFileBytes);
+    RegularFile regularFile(file.c_str());
+    if (!regularFile.IsOpen()) return {};
+    // A read error ends the reading and keeps what came before it.
+    String data = std::move(regularFile.Read(MaxFileBytes).bytes);
     if (data.size() > MaxFileBytes) {
         // Too long: keep the whole lines that fit, never half a line or half a character.
         data.resize(MaxFileBytes);

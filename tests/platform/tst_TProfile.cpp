@@ -13,6 +13,7 @@
 
 #include "TProfile.h"
 #include "TestSupport.h"
+#include "file_kinds.h"
 
 namespace {
 
@@ -195,36 +196,9 @@ private slots:
     {
         QFETCH(QString, kind);
         TempDir dir;
-        std::string path = dir.NativePath("win.ini");
-        const std::string fifo = dir.NativePath("fifo");
-        int heldOpen = -1;
-        const auto closeHeld = qScopeGuard([&] {
-            if (heldOpen >= 0) close(heldOpen);
-        });
-        if (kind == "directory") {
-            QVERIFY(dir.MakeDir("win.ini"));
-        } else if (kind == "fifo") {
-            QCOMPARE(mkfifo(path.c_str(), 0600), 0);
-        } else if (kind == "fifo with data") {
-            // The test holds the read end open, so the bytes wait in the pipe after the writer
-            // has gone: a reader that took the FIFO for a file would find them.
-            QCOMPARE(mkfifo(path.c_str(), 0600), 0);
-            heldOpen = open(path.c_str(), O_RDONLY | O_NONBLOCK);
-            QVERIFY(heldOpen >= 0);
-            const int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
-            QVERIFY(writer >= 0);
-            const std::string_view settings = "[intl]\nsTime=.\n";
-            QCOMPARE(write(writer, settings.data(), settings.size()), static_cast<ssize_t>(settings.size()));
-            close(writer);
-        } else if (kind == "link to fifo") {
-            QCOMPARE(mkfifo(fifo.c_str(), 0600), 0);
-            QCOMPARE(symlink(fifo.c_str(), path.c_str()), 0);
-        } else if (kind == "dangling link") {
-            QCOMPARE(symlink(dir.NativePath("nowhere").c_str(), path.c_str()), 0);
-        } else if (kind.startsWith('/')) {
-            path = kind.toStdString();
-        }
-        const TProfile profile = TProfile::Load(path);
+        NameOfKind name;
+        QVERIFY(MakeNameOfKind(dir, "win.ini", kind, "[intl]\nsTime=.\n", name));
+        const TProfile profile = TProfile::Load(name.path);
         QCOMPARE(Intl(profile, "sTime"), QByteArray("<none>"));
     }
 

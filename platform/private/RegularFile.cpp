@@ -1,0 +1,59 @@
+#include "RegularFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+RegularFile::RegularFile(const char* path)
+{
+    struct stat info {};
+    if (::stat(path, &info) != 0 || !S_ISREG(info.st_mode))
+        return;
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {
+        ::close(fd);
+        return;
+    }
+    fd_ = fd;
+    size_ = static_cast<std::uint64_t>(info.st_size);
+}
+
+RegularFile::~RegularFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+RegularFile::Contents RegularFile::Read(std::size_t limit)
+{
+    Contents contents;
+    if (fd_ < 0) {
+        contents.readFailed = true;
+        return contents;
+    }
+    std::string& bytes = contents.bytes;
+    const std::size_t most = limit + 1;
+    bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(size_, limit)) + 1);  // one more notices growth
+    std::size_t got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (bytes.size() >= most)
+                break;
+            bytes.resize(std::min(bytes.size() * 2, most));
+        }
+        const ssize_t n = ::read(fd_, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            contents.readFailed = true;
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    return contents;
+}
