@@ -2,23 +2,20 @@
 
 #include <string>
 
+#include "private/Trimmed.h"
+
 namespace {
 
 // Nesting deeper than this is no form: stop before the recursion does any harm.
 constexpr int kMaxDepth = 64;
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+// The blanks around a line and its parts; lines end at LF alone, so CR is one of them.
+constexpr std::string_view blanks = " \t\r\f\v";
+
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string_view trim(std::string_view s)
-{
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
+std::string_view trim(std::string_view s) { return Trimmed(s, blanks); }
 
 // A name: a letter or underscore, then letters, digits and underscores.
 bool isIdentifier(std::string_view s)
@@ -97,7 +94,7 @@ private:
 
     static bool isObjectHeader(std::string_view line)
     {
-        return line.size() > 6 && line.starts_with("object") && isBlank(line[6]);
+        return line.size() > 6 && line.starts_with("object") && IsBlankOf(line[6], blanks);
     }
 
     // "object Name: TClass", then its properties and children up to its "end".

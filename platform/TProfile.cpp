@@ -6,18 +6,14 @@
 
 #include "Cp932.h"
 #include "private/RegularFile.h"
+#include "private/Trimmed.h"
 
 namespace {
 
 constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trimmed(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
+// The blanks around names and values. A line never holds CR or LF: they end it.
+constexpr std::string_view Blanks = " \t";
 
 String FoldedCase(std::string_view s) {
     String out(s);
@@ -64,19 +60,19 @@ TProfile TProfile::FromBytes(std::string_view bytes) {
             rest.remove_prefix(end + (crlf ? 2 : 1));
         }
 
-        line = Trimmed(line);
+        line = Trimmed(line, Blanks);
         if (line.empty() || line.front() == ';') continue;
         if (line.front() == '[') {
             std::string_view name = line.substr(1);
             name = name.substr(0, name.find(']'));
-            section = &profile.sections_[FoldedCase(Trimmed(name))];
+            section = &profile.sections_[FoldedCase(Trimmed(name, Blanks))];
             continue;
         }
         const std::size_t equals = line.find('=');
         if (section == nullptr || equals == std::string_view::npos) continue;
-        const std::string_view key = Trimmed(line.substr(0, equals));
+        const std::string_view key = Trimmed(line.substr(0, equals), Blanks);
         if (key.empty()) continue;
-        std::string_view value = Trimmed(line.substr(equals + 1));
+        std::string_view value = Trimmed(line.substr(equals + 1), Blanks);
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
         section->try_emplace(FoldedCase(key), value);  // the first of repeated keys wins
     }
@@ -130,9 +126,9 @@ TProfile TProfile::LoadRegionalSettings() {
 }
 
 std::optional<String> TProfile::ReadString(std::string_view section, std::string_view key) const {
-    const auto s = sections_.find(FoldedCase(Trimmed(section)));
+    const auto s = sections_.find(FoldedCase(Trimmed(section, Blanks)));
     if (s == sections_.end()) return std::nullopt;
-    const auto k = s->second.find(FoldedCase(Trimmed(key)));
+    const auto k = s->second.find(FoldedCase(Trimmed(key, Blanks)));
     if (k == s->second.end()) return std::nullopt;
     return k->second;
 }

@@ -88,6 +88,8 @@ private slots:
         QTest::newRow("blank and indented lines, tabs, CRLF")
             << QByteArray("\r\n\tobject A: TB\r\n\r\n\t\tLeft = 4\r\n   \r\n\tend\r\n\r\n") << "A:TB{Left=<4>}";
         QTest::newRow("a tab after object") << QByteArray("object\tA: TB\nend\n") << "A:TB{}";
+        QTest::newRow("form feeds and vertical tabs are blanks too")
+            << QByteArray("\fobject\vA: TB\n\vLeft = 4\f\nend\f\n") << "A:TB{Left=<4>}";
         QTest::newRow("comment lines are skipped")
             << QByteArray("// the window\nobject A: TB\n  // its left\n  Left = 4\nend\n// done\n") << "A:TB{Left=<4>}";
         QTest::newRow("blanks around the colon") << QByteArray("object A : TB\nend\n") << "A:TB{}";

@@ -53,6 +53,7 @@ private slots:
         QTest::newRow("blanks around the section name") << QByteArray(" [ intl ] \nsTime=.\n") << QByteArray("intl") << QByteArray("sTime") << QByteArray(".");
         QTest::newRow("blanks and tabs around the key") << QByteArray("[intl]\n \tsTime \t= .\n") << QByteArray("intl") << QByteArray("sTime") << QByteArray(".");
         QTest::newRow("value trimmed") << QByteArray("[intl]\ns1159=  am \t\n") << QByteArray("intl") << QByteArray("s1159") << QByteArray("am");
+        QTest::newRow("form feed and vertical tab are no blanks") << QByteArray("[intl]\ns1159= \fam\v \n") << QByteArray("intl") << QByteArray("s1159") << QByteArray("\fam\v");
         QTest::newRow("blank inside the value stays") << QByteArray("[intl]\ns1159=a m\n") << QByteArray("intl") << QByteArray("s1159") << QByteArray("a m");
         QTest::newRow("double quotes go, blanks in them stay") << QByteArray("[intl]\ns1159= \" am \" \n") << QByteArray("intl") << QByteArray("s1159") << QByteArray(" am ");
         QTest::newRow("two quotes are the empty value") << QByteArray("[intl]\ns1159=\"\"\n") << QByteArray("intl") << QByteArray("s1159") << QByteArray("");
