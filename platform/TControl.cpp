@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
+#include "FormDefinition.h"
 #include "FormScaling.h"
-#include "TFont.h"
 #include "TForm.h"
 #include "private/Widgets.h"
 

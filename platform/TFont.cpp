@@ -1,15 +1,6 @@
 #include "TFont.h"
 
-#include <charconv>
-
-int IntegerFromText(const String& text)
-{
-    int value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty())
-        throw EReadError("'" + text + "' is no whole number");
-    return value;
-}
+#include "FormDefinition.h"
 
 bool TFont::SetProperty(const String& property, const String& value)
 {

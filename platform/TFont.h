@@ -40,6 +40,3 @@ private:
     bool bold_ = false;
     TColor color_ = clWindowText;
 };
-
-// Parses a whole number of a form definition; throws EReadError when it is none.
-int IntegerFromText(const String& text);

@@ -1,6 +1,6 @@
 #include "TTimer.h"
 
-#include "TFont.h"
+#include "FormDefinition.h"
 #include "private/Dispatch.h"
 
 TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) {}
