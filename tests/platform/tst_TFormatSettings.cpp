@@ -164,7 +164,7 @@ private slots:
         // A settings file a fuzzer made: a byte order mark inside a value prints as itself, the
         // control bytes too, and the s in it is the seconds; cut to 15 bytes, all valid UTF-8.
         QTest::newRow("short date beginning with a byte order mark")
-            << QByteArray("sShortDate=\xEF\xBB\xBF[s1\x1Er\0\0\0\0\0\0\0\0\0\0\x1E" "1\0\0", 37)
+            << QByteArray("sShortDate=\xEF\xBB\xBF[s1\x1Er\0\0\0\0\0\0\0\0\0\0\x1E" "1\0\0", 33)
             << QByteArray("ddddd") << QString::fromUtf8("\xEF\xBB\xBF[71\x1Er\0\0\0\0\0\0\0\0", 16);
         QTest::newRow("missing section is all defaults") << QByteArray("sShortDate=yyyy\n[other]") << QByteArray("ddddd") << "1996";
     }
