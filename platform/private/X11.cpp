@@ -129,16 +129,21 @@ std::optional<QMargins> RequestFrameExtents(QWindow* window)
     xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&ev));
     xcb_flush(c);
-    // The window manager answers by setting the property; it does so at once, but give it a
-    // moment on a busy desktop rather than guess the frame.
+    // The window manager answers by setting the property, within a fraction of a millisecond
+    // on an idle desktop: look again every 100 us at first, so the window maps as soon as the
+    // answer is there, then every millisecond, and give a busy desktop a moment rather than
+    // guess the frame. (Qt's reader thread takes the connection's events, so the property's
+    // change cannot be waited for here as an event.)
     using namespace std::chrono;
-    const auto deadline = steady_clock::now() + milliseconds(250);
+    const auto start = steady_clock::now();
+    const auto deadline = start + milliseconds(250);
     for (;;) {
         if (auto m = readExtents(c, w, extents))
             return m;
-        if (steady_clock::now() >= deadline)
+        const auto now = steady_clock::now();
+        if (now >= deadline)
             return std::nullopt;
-        std::this_thread::sleep_for(milliseconds(1));
+        std::this_thread::sleep_for(now - start < milliseconds(10) ? microseconds(100) : milliseconds(1));
     }
 }
 
