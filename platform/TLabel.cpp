@@ -197,8 +197,8 @@ private:
 };
 
 // The label's widget: one line of text on the window's white, drawn from glyphs shaped once.
-// A new text repaints only the rectangle of the glyphs that changed, which costs nothing where
-// that rectangle lies out of view. A font without a bold face of its own is made bold by
+// A new text repaints only the part in view of the rectangle of the glyphs that changed, and
+// asks for no repaint at all when none of it is in view. A font without a bold face of its own is made bold by
 // drawing the text six times, shifted by up to the emboldening to the right and by a quarter
 // of it up and down, which thickens every stroke as a bolder outline would.
 class CaptionView final : public QWidget {
@@ -244,7 +244,11 @@ public:
         text_ = text;
         if (ready_) {
             std::vector<Glyph> glyphs = cache_.Layout(text_, advance_);
-            update(changedArea(glyphs_, glyphs));
+            // Only what shows is asked for: a change wholly out of view (the seconds past the
+            // client area's edge) asks the window for nothing, not even an empty repaint.
+            const QRegion changed = visibleRegion() & changedArea(glyphs_, glyphs);
+            if (!changed.isEmpty())
+                update(changed);
             glyphs_ = std::move(glyphs);
         }
         if (QAccessible::isActive()) {

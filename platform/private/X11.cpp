@@ -6,7 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
-#include <cstring>
+#include <iterator>
 #include <memory>
 #include <string_view>
 #include <thread>
@@ -22,9 +22,32 @@ xcb_connection_t* connection()
 template <class T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
-xcb_atom_t atom(xcb_connection_t* c, const char* name)
+// Every atom this file names. They are all asked for together when the first is needed, so
+// that setting up the window costs the X server one round trip for them, not one each.
+constexpr std::string_view atomNames[] = {
+    "_NET_SUPPORTED", "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS", "_NET_SUPPORTING_WM_CHECK",
+    "_NET_WM_NAME",   "_MOTIF_WM_HINTS",            "UTF8_STRING",        "WM_ICON_NAME",
+    "_NET_WM_ICON_NAME",
+};
+
+xcb_atom_t atom(xcb_connection_t* c, std::string_view name)
 {
-    Reply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr),
+    static xcb_connection_t* internedFor = nullptr;
+    static xcb_atom_t interned[std::size(atomNames)];
+    if (internedFor != c) {
+        xcb_intern_atom_cookie_t cookies[std::size(atomNames)];
+        for (size_t i = 0; i < std::size(atomNames); ++i)
+            cookies[i] = xcb_intern_atom(c, 0, atomNames[i].size(), atomNames[i].data());
+        for (size_t i = 0; i < std::size(atomNames); ++i) {
+            Reply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(c, cookies[i], nullptr), &std::free);
+            interned[i] = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        }
+        internedFor = c;
+    }
+    for (size_t i = 0; i < std::size(atomNames); ++i)
+        if (atomNames[i] == name)
+            return interned[i];
+    Reply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, name.size(), name.data()), nullptr),
                                      &std::free);
     return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
@@ -113,9 +136,12 @@ std::optional<QMargins> RequestFrameExtents(QWindow* window)
     if (!c || !window)
         return std::nullopt;
     const auto w = static_cast<xcb_window_t>(window->winId());
-    const xcb_window_t root = rootOf(c, w);
+    // The root is asked for before the atoms, so its answer comes with theirs.
+    const xcb_get_geometry_cookie_t geometry = xcb_get_geometry(c, w);
     const xcb_atom_t request = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
     const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
+    Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c, geometry, nullptr), &std::free);
+    const xcb_window_t root = g ? g->root : xcb_window_t(XCB_WINDOW_NONE);
     if (root == XCB_WINDOW_NONE)
         return std::nullopt;
     if (!supported(c, root, request))
@@ -129,16 +155,21 @@ std::optional<QMargins> RequestFrameExtents(QWindow* window)
     xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&ev));
     xcb_flush(c);
-    // The window manager answers by setting the property; it does so at once, but give it a
-    // moment on a busy desktop rather than guess the frame.
+    // The window manager answers by setting the property, within a fraction of a millisecond
+    // on an idle desktop: look again every 100 us at first, so the window maps as soon as the
+    // answer is there, then every millisecond, and give a busy desktop a moment rather than
+    // guess the frame. (Qt's reader thread takes the connection's events, so the property's
+    // change cannot be waited for here as an event.)
     using namespace std::chrono;
-    const auto deadline = steady_clock::now() + milliseconds(250);
+    const auto start = steady_clock::now();
+    const auto deadline = start + milliseconds(250);
     for (;;) {
         if (auto m = readExtents(c, w, extents))
             return m;
-        if (steady_clock::now() >= deadline)
+        const auto now = steady_clock::now();
+        if (now >= deadline)
             return std::nullopt;
-        std::this_thread::sleep_for(milliseconds(1));
+        std::this_thread::sleep_for(now - start < milliseconds(10) ? microseconds(100) : milliseconds(1));
     }
 }
 

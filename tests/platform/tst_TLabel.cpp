@@ -102,6 +102,22 @@ protected:
     }
 };
 
+// Counts the repaint requests a window is sent: each one wakes the program for a pass of the
+// repaint machinery, even when it then paints nothing.
+class UpdateRequests final : public QObject {
+public:
+    explicit UpdateRequests(QWidget* window) { window->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::UpdateRequest)
+            ++count;
+        return false;
+    }
+};
+
 }  // namespace
 
 class tst_TLabel : public QObject {
@@ -294,6 +310,41 @@ private slots:
         // Black text on it, where there is text.
         const int ink = CountPixels(image, [](QColor c) { return c.lightness() < 100; });
         QCOMPARE(ink > 0, !text.isEmpty());
+    }
+
+    void asksForRepaintOnlyInView_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("asked");
+
+        QTest::newRow("second past the edge") << "12:34:56 pm" << "12:34:57 pm" << false;
+        QTest::newRow("minute in view") << "12:34:59 pm" << "12:35:00 pm" << true;
+    }
+
+    // The client area's edge just after the tens of the seconds, as in the window as it opens.
+    void asksForRepaintOnlyInView()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(bool, asked);
+
+        SetLineFont(label_, 64, true);
+        label_->SetCaption(before.toStdString());
+        QWidget* w = label_->Widget();
+        const QWidget* viewport = w->parentWidget()->parentWidget();
+        const int inView = QFontMetrics(w->font()).horizontalAdvance(QStringLiteral("12:34:5"));
+        label_->SetBounds(viewport->width() - inView, label_->Top(), label_->Width(), label_->Height());
+        settle();
+        QVERIFY(!w->visibleRegion().isEmpty());
+        QVERIFY(w->visibleRegion().boundingRect().right() < w->width() - 1);
+
+        UpdateRequests requests(form_->WindowWidget());
+        PaintCounter paints(w);
+        label_->SetCaption(after.toStdString());
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(requests.count > 0, asked);
+        QCOMPARE(paints.count > 0, asked);
     }
 
     void drawsAsTextDrawnWhole_data()
