@@ -108,18 +108,6 @@ date_line_colours() {
     line_colours "$shot" "${w}x${h}+0+0"
 }
 
-# choose_mood WINDOW DOWNS: opens the menu with the right button over the picture and takes
-# the item DOWNS presses of the Down key down from the top (1 is K1 元気！！).
-choose_mood() {
-    local x y i
-    read -r x y _ _ <<<"$(client_geometry "$1")"
-    xdotool mousemove $((x + 60)) $((y + 60)) click 3
-    poll 3 jumps_menu_open >/dev/null || return 1
-    for ((i = 0; i < $2; i++)); do xdotool key Down; done
-    xdotool key Return
-}
-jumps_menu_open() { [ -n "$(popup_windows)" ]; }
-
 # date_line_is TEXT: the date line reads TEXT now.
 date_line_is() {
     label_texts 3 || return 1

@@ -446,6 +446,25 @@ popup_windows() {
             END {print id, x, y, w, h}'
     done
 }
+popup_open() { [ -n "$(popup_windows)" ]; }
+popup_closed() { [ -z "$(popup_windows)" ]; }
+
+# A point of bare window in client coordinates: above the date line, right of the picture.
+BARE_X=200
+BARE_Y=5
+
+# choose_mood N: presses the right button over bare window of $W and chooses the Nth item of
+# the menu (1 is K1 元気！！) with Down N times and Return. Fails, saying why, when the menu does
+# not open or does not close.
+choose_mood() {
+    local cx cy
+    read -r cx cy _ _ <<<"$(client_geometry "$W")"
+    xdotool mousemove $((cx + BARE_X)) $((cy + BARE_Y)) click 3
+    poll 3 popup_open >/dev/null || { echo "the menu did not open"; return 1; }
+    xdotool key --repeat "$1" --delay 20 Down
+    xdotool key Return
+    poll 3 popup_closed >/dev/null || { echo "the menu did not close"; return 1; }
+}
 
 # poll TIMEOUT COMMAND...: runs the command every 20 ms until it succeeds or TIMEOUT seconds
 # pass; then prints what its last try said.

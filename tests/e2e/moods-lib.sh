@@ -2,8 +2,7 @@
 #
 # They read the main window's two lines through AT-SPI (also while an error box of the program
 # shows, whose own label is left out), tell the colour of the date line from a picture of the
-# client area, compare the picture area with a bitmap file, and choose a mood from the
-# right-button menu by keyboard as a user would.
+# client area, and compare the picture area with a bitmap file. Choosing a mood is lib.sh's.
 
 # main_lines [TIMEOUT]: sets DATE_LINE, CLOCK_LINE and their screen extents DATE_BOX, CLOCK_BOX
 # ("x y w h") from the main window.
@@ -23,28 +22,7 @@ wait_date_line() {
 
 # next_clock_line OLD [TIMEOUT]: the clock line once it reads something else than OLD.
 next_clock_line() {
-    lines change "$PORUKARI_PID" clock "$1" "${2:-3}"
-}
-
-# --- the menu --------------------------------------------------------------------------------
-
-# A point of bare window in client coordinates: above the date line, right of the picture.
-BARE_X=200
-BARE_Y=5
-
-popup_open() { [ -n "$(popup_windows)" ]; }
-popup_closed() { [ -z "$(popup_windows)" ]; }
-
-# choose_mood N: presses the right button over bare window and chooses the Nth item of the menu
-# with Down N times and Return. Fails when the menu does not open or does not close.
-choose_mood() {
-    local cx cy
-    read -r cx cy _ _ <<<"$(client_geometry "$W")"
-    xdotool mousemove $((cx + BARE_X)) $((cy + BARE_Y)) click 3
-    poll 3 popup_open >/dev/null || { echo "the menu did not open"; return 1; }
-    xdotool key --repeat "$1" --delay 20 Down
-    xdotool key Return
-    poll 3 popup_closed >/dev/null || { echo "the menu did not close"; return 1; }
+    atspi change "$PORUKARI_PID" clock "$1" "${2:-3}"
 }
 
 # --- error boxes -----------------------------------------------------------------------------

@@ -121,7 +121,7 @@ menu_at() {
     local where=$1 px=$(($2 + cx)) py=$(($3 + cy)) opened id x y w h
     opened=$(grep -c '^open' "$E2E_TMP/menu.out")
     xdotool mousemove "$px" "$py" click 3
-    if ! poll 3 popup_windows_present >/dev/null; then
+    if ! poll 3 popup_open >/dev/null; then
         not_ok "right button over $where opens the menu" "no popup window appeared"
         return
     fi
@@ -139,7 +139,6 @@ menu_at() {
     check "Escape closes the menu" poll 3 no_popup_windows
 }
 menus_opened_beyond() { [ "$(grep -c '^open' "$E2E_TMP/menu.out")" -gt "$1" ]; }
-popup_windows_present() { [ -n "$(popup_windows)" ]; }
 no_popup_windows() { local p; p=$(popup_windows); [ -z "$p" ] || { echo "still open: $p"; return 1; }; }
 menu_at "the picture" 60 60
 menu_at "the clock line" 200 100
