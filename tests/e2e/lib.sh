@@ -6,10 +6,6 @@
 # wait_window, reads X properties and the accessibility tree, and reports each check as
 # "ok - ..." or "not ok - ...". A failing check keeps a screenshot of the whole screen in the
 # failure directory and makes the script exit 1 at the end; everything started is killed on exit.
-#
-# A check that fails because of a known fault in the program names a KNOWN_BUG_... variable that
-# says what is wrong; while the variable is set, its failure prints "not ok ... # TODO" and does
-# not fail the script. Clear the variable once the program is fixed.
 
 set -u
 
@@ -34,7 +30,6 @@ fi
 rm -rf "$E2E_FAIL_DIR"
 
 e2e_failed=0
-e2e_todo=0
 e2e_shots=0
 e2e_runs=0
 e2e_children=""
@@ -73,50 +68,30 @@ skip() {
     echo "ok - $1 # SKIP $2"
 }
 
-# not_ok DESCRIPTION [DETAIL]: a failed check. When the variable named by $known (set by the
-# caller as `known=KNOWN_BUG_X check ...`) is not empty, the failure is a known fault.
+# not_ok DESCRIPTION [DETAIL]: a failed check.
 not_ok() {
-    local why=""
-    if [ -n "${known:-}" ]; then why=${!known:-}; fi
-    if [ -n "$why" ]; then
-        echo "not ok - $1 # TODO $known: $why"
-        e2e_todo=$((e2e_todo + 1))
-    else
-        echo "not ok - $1"
-        e2e_failed=$((e2e_failed + 1))
-    fi
+    echo "not ok - $1"
+    e2e_failed=$((e2e_failed + 1))
     e2e_detail "${2:-}"
     screenshot "$1"
-}
-
-# A check that passes while a known fault is recorded for it says so, so that the variable
-# gets cleared.
-e2e_pass() {
-    local why=""
-    if [ -n "${known:-}" ]; then why=${!known:-}; fi
-    if [ -n "$why" ]; then
-        ok "$1 # passed although $known is set: clear it once that fault is fixed"
-    else
-        ok "$1"
-    fi
 }
 
 # check DESCRIPTION COMMAND...: passes when the command succeeds; its output explains a failure.
 check() {
     local desc=$1 out
     shift
-    if out=$("$@" 2>&1); then e2e_pass "$desc"; else not_ok "$desc" "$out"; fi
+    if out=$("$@" 2>&1); then ok "$desc"; else not_ok "$desc" "$out"; fi
 }
 
 # check_eq DESCRIPTION GOT WANT
 check_eq() {
-    if [ "$2" = "$3" ]; then e2e_pass "$1"; else not_ok "$1" "got:  '$2'
+    if [ "$2" = "$3" ]; then ok "$1"; else not_ok "$1" "got:  '$2'
 want: '$3'"; fi
 }
 
 # check_match DESCRIPTION GOT EXTENDED-REGEX (the whole of GOT must match)
 check_match() {
-    if printf '%s' "$2" | grep -Eqx -- "$3"; then e2e_pass "$1"; else not_ok "$1" "got:  '$2'
+    if printf '%s' "$2" | grep -Eqx -- "$3"; then ok "$1"; else not_ok "$1" "got:  '$2'
 want: /$3/"; fi
 }
 
@@ -134,13 +109,12 @@ report_verdicts() {
     [ -s "$1" ] || not_ok "$2" "$(cat "$3")"
 }
 
-# Ends the script: 0 when every check passed or failed only as a known fault.
+# Ends the script: 0 when every check passed.
 finish() {
     if [ $e2e_failed -gt 0 ]; then
         echo "# $E2E_NAME: $e2e_failed check(s) failed; screenshots and logs in $E2E_FAIL_DIR"
         exit 1
     fi
-    [ $e2e_todo -gt 0 ] && echo "# $E2E_NAME: $e2e_todo known fault(s) marked TODO"
     exit 0
 }
 

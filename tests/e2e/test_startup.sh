@@ -47,7 +47,7 @@ first_tick() {
     touch "$E2E_TMP/mapped"
     if [ -n "$walker" ]; then
         kill "$walker" 2>/dev/null
-        e2e_pass "$when: a client reading the tree during start-up leaves the program running"
+        ok "$when: a client reading the tree during start-up leaves the program running"
     fi
 
     # The first look through AT-SPI comes well before the first tick: take the screen at once.
