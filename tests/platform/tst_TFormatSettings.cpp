@@ -198,21 +198,23 @@ private slots:
         QCOMPARE(Text(FormatSettings.LongTimeFormat), QString("h:mm:ss AMPM"));  // before start-up reads the file
     }
 
-    // Settings are read once: a changed file changes nothing until they are read again.
+    // Settings are read once: a changed file changes nothing until they are read again. The
+    // file ends in the afternoon marker without a line break, so that reading it twice over
+    // would show as "PM[intl" where repeated lines would not.
     void readOnce()
     {
         TempDir dir;
-        QVERIFY(dir.Write("win.ini", QByteArray("[intl]\niTime=1\niTLZero=1\nsTime=.\n")));
+        QVERIFY(dir.Write("win.ini", QByteArray("[intl]\niTLZero=1\nsTime=.\ns2359=PM")));
         const ScopedEnv configHome("XDG_CONFIG_HOME", dir.Path());
         const ScopedEnv configDirs("XDG_CONFIG_DIRS", dir.FilePath("none"));
         const ScopedFormatSettings settings(TFormatSettings::FromProfile(TProfile::LoadRegionalSettings()));
         const ScopedNow now(1996, 5, 12, 14, 5, 7);
-        QCOMPARE(Text(FormatDateTime("tt", Now())), QString("14.05.07"));
+        QCOMPARE(Text(FormatDateTime("tt", Now())), QString("02.05.07 PM"));
 
         QVERIFY(dir.Write("win.ini", QByteArray("[intl]\nsTime=-\n")));
-        QCOMPARE(Text(FormatDateTime("tt", Now())), QString("14.05.07"));
+        QCOMPARE(Text(FormatDateTime("tt", Now())), QString("02.05.07 PM"));
         QVERIFY(QFile::remove(dir.FilePath("win.ini")));
-        QCOMPARE(Text(FormatDateTime("tt", Now())), QString("14.05.07"));
+        QCOMPARE(Text(FormatDateTime("tt", Now())), QString("02.05.07 PM"));
     }
 
     // Files of random bytes, from the characters that mean something to the reader and bytes
