@@ -1,8 +1,6 @@
 """Reads porukari's accessibility tree over AT-SPI for the end-to-end tests (through the
 atspi function of lib.sh).
 
-  atspi.py labels PID TIMEOUT          the date line and the clock line, one per line
-  atspi.py label-extents PID TIMEOUT   their "x y w h" on the screen, one per line
   atspi.py tree PID TIMEOUT            every node: depth, role, name, x y w h, showing
   atspi.py first-tick PID TIMEOUT [GO] "seen EPOCH LABEL1|LABEL2" at the first look (once the
                                        file GO exists, if given), then "tick EPOCH LABEL2" when
@@ -15,7 +13,8 @@ atspi function of lib.sh).
   atspi.py window-text TITLE TIMEOUT   the names of everything in the window titled TITLE
   atspi.py menu-events PID SECONDS     "listening", then "open<TAB>ITEM|ITEM..." each time one of
                                        the program's menus opens and "close" when it closes
-  atspi.py lines PID TIMEOUT           the date line, the clock line, then their "x y w h"
+  atspi.py lines PID TIMEOUT           the date line, the clock line, then their "x y w h" on
+                                       the screen, one per line
   atspi.py wait PID LINE TEXT TIMEOUT  waits until LINE (date or clock) reads TEXT; prints what
                                        it read last; exit 1 when it never did
   atspi.py change PID LINE OLD TIMEOUT waits until LINE reads something else than OLD and prints
@@ -103,16 +102,6 @@ def main_labels(pid, timeout):
     if not labels:
         sys.exit("atspi: no program with two labels (pid %d) within %.1f s" % (pid, timeout))
     return labels
-
-
-def cmd_labels(pid, timeout):
-    for label in main_labels(pid, timeout):
-        print(label.name)
-
-
-def cmd_label_extents(pid, timeout):
-    for label in main_labels(pid, timeout):
-        print("%d %d %d %d" % extents(label))
 
 
 def cmd_tree(pid, timeout):
@@ -256,11 +245,7 @@ def cmd_scroll_bar(pid, timeout):
 
 if __name__ == "__main__":
     cmd, args = sys.argv[1], sys.argv[2:]
-    if cmd == "labels":
-        cmd_labels(int(args[0]), float(args[1]))
-    elif cmd == "label-extents":
-        cmd_label_extents(int(args[0]), float(args[1]))
-    elif cmd == "tree":
+    if cmd == "tree":
         cmd_tree(int(args[0]), float(args[1]))
     elif cmd == "first-tick":
         cmd_first_tick(int(args[0]), float(args[1]), *args[2:3])

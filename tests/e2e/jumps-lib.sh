@@ -99,7 +99,8 @@ line_colours() {
 # vertical scroll bar is looked at.
 date_line_colours() {
     local x y w h cx cw shot=$E2E_TMP/date-line.png
-    read -r x y w h <<<"$(atspi label-extents "$PORUKARI_PID" 3 | sed -n 1p)"
+    main_lines 3 || { echo "no date line on the screen"; return 1; }
+    read -r x y w h <<<"$DATE_BOX"
     [ -n "$h" ] || { echo "no date line on the screen"; return 1; }
     read -r cx _ cw _ <<<"$(client_geometry "$1")"
     [ $((x + w)) -le $((cx + cw - 20)) ] || w=$((cx + cw - 20 - x))
@@ -110,6 +111,6 @@ date_line_colours() {
 
 # date_line_is TEXT: the date line reads TEXT now.
 date_line_is() {
-    label_texts 3 || return 1
-    [ "$LABEL1" = "$1" ] || { echo "the date line reads '$LABEL1'"; return 1; }
+    main_lines 3 || return 1
+    [ "$DATE_LINE" = "$1" ] || { echo "the date line reads '$DATE_LINE'"; return 1; }
 }

@@ -484,12 +484,15 @@ atspi() {
     "$PYTHON" "$E2E_DIR/atspi.py" "$@"
 }
 
-# label_texts [TIMEOUT]: sets LABEL1 (date line) and LABEL2 (clock line) from the running program.
-label_texts() {
+# main_lines [TIMEOUT]: sets DATE_LINE, CLOCK_LINE and their screen extents DATE_BOX, CLOCK_BOX
+# ("x y w h") from the main window, an error box left out.
+main_lines() {
     local out
-    out=$(atspi labels "$PORUKARI_PID" "${1:-5}") || return 1
-    LABEL1=$(printf '%s\n' "$out" | sed -n 1p)
-    LABEL2=$(printf '%s\n' "$out" | sed -n 2p)
+    out=$(atspi lines "$PORUKARI_PID" "${1:-5}") || return 1
+    DATE_LINE=$(printf '%s\n' "$out" | sed -n 1p)
+    CLOCK_LINE=$(printf '%s\n' "$out" | sed -n 2p)
+    DATE_BOX=$(printf '%s\n' "$out" | sed -n 3p)
+    CLOCK_BOX=$(printf '%s\n' "$out" | sed -n 4p)
 }
 
 # first_tick_text [TIMEOUT]: waits for the clock line's first text and prints it.

@@ -1,19 +1,9 @@
 # Helpers of the end-to-end tests of the moods and the day message, sourced after lib.sh.
 #
-# They read the main window's two lines through AT-SPI (also while an error box of the program
-# shows, whose own label is left out), tell the colour of the date line from a picture of the
-# client area, and compare the picture area with a bitmap file. Choosing a mood is lib.sh's.
-
-# main_lines [TIMEOUT]: sets DATE_LINE, CLOCK_LINE and their screen extents DATE_BOX, CLOCK_BOX
-# ("x y w h") from the main window.
-main_lines() {
-    local out
-    out=$(atspi lines "$PORUKARI_PID" "${1:-5}") || return 1
-    DATE_LINE=$(printf '%s\n' "$out" | sed -n 1p)
-    CLOCK_LINE=$(printf '%s\n' "$out" | sed -n 2p)
-    DATE_BOX=$(printf '%s\n' "$out" | sed -n 3p)
-    CLOCK_BOX=$(printf '%s\n' "$out" | sed -n 4p)
-}
+# They wait for the main window's lines to read a text through AT-SPI (also while an error box
+# of the program shows, whose own label is left out), tell the colour of the date line from a
+# picture of the client area, and compare the picture area with a bitmap file. Choosing a mood
+# and reading the lines are lib.sh's.
 
 # wait_date_line TEXT [TIMEOUT]: waits until the date line reads TEXT; prints what it read last.
 wait_date_line() {

@@ -91,7 +91,7 @@ first_tick "started late in a second" 600 early || first_tick "started late in a
 
 # After the tick: the clock line passes the right edge, so a horizontal scroll bar shows at the
 # bottom; the bare window left of the picture and between the picture and the lines is white.
-label_texts
+main_lines
 client_shot "$W" "$E2E_TMP/after-tick.png"
 read -r _ _ cw ch <<<"$(client_geometry "$W")"
 white=$(white_fraction "$E2E_TMP/after-tick.png" "$((cw - 20))x3+0+$((ch - 3))")
@@ -108,9 +108,9 @@ picture=$(awk -F'\t' '$2 == "image" {print $4, $5}' "$E2E_TMP/tree.out")
 check_eq "AT-SPI: the picture, 124 x 124 at 4, 4, showing" "$picture" "$((cx + 4)) $((cy + 4)) 124 124 showing"
 labels=$(awk -F'\t' '$2 == "label" && $5 == "showing" {n++} END {print n + 0}' "$E2E_TMP/tree.out")
 check_eq "AT-SPI: two labels, showing" "$labels" 2
-label_texts
-check_match "AT-SPI: the clock line holds the time" "$LABEL2" "$CLOCK_12"
-check_eq "AT-SPI: the date line is still empty" "$LABEL1" ""
+main_lines
+check_match "AT-SPI: the clock line holds the time" "$CLOCK_LINE" "$CLOCK_12"
+check_eq "AT-SPI: the date line is still empty" "$DATE_LINE" ""
 
 # The right button opens the menu at the pointer wherever it is pressed.
 atspi menu-events "$PORUKARI_PID" 30 >"$E2E_TMP/menu.out" 2>&1 &
