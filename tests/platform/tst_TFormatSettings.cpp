@@ -163,8 +163,9 @@ private slots:
             << QByteArray("sShortDate=d 'x") << QByteArray("ddddd dd") << "12 x 12";
         // A settings file a fuzzer made: a byte order mark inside a value prints as itself, the
         // control bytes too, and the s in it is the seconds; cut to 15 bytes, all valid UTF-8.
+        static constexpr char fuzzed[] = "sShortDate=\xEF\xBB\xBF[s1\x1Er\0\0\0\0\0\0\0\0\0\0\x1E" "1\0\0";
         QTest::newRow("short date beginning with a byte order mark")
-            << QByteArray("sShortDate=\xEF\xBB\xBF[s1\x1Er\0\0\0\0\0\0\0\0\0\0\x1E" "1\0\0", 37)
+            << QByteArray(fuzzed, sizeof fuzzed - 1)  // its zero bytes too
             << QByteArray("ddddd") << QString::fromUtf8("\xEF\xBB\xBF[71\x1Er\0\0\0\0\0\0\0\0", 16);
         QTest::newRow("missing section is all defaults") << QByteArray("sShortDate=yyyy\n[other]") << QByteArray("ddddd") << "1996";
     }
