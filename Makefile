@@ -69,10 +69,9 @@ fuzz-build: setup
 fuzz: build fuzz-build
 	@$(MAKE) --no-print-directory fuzz-run
 
-# The tests leave their inputs as the fuzzers' seeds.
+# The tests labelled fuzz-seeds leave their inputs as the fuzzers' seeds.
 fuzz-run:
-	@PORUKARI_FUZZ_SEEDS=$(abspath $(FUZZ_BUILD))/seeds ctest --test-dir $(BUILD) -Q \
-	    -R '^tst_(BitmapFile|BitmapCorpus|TPicture|TProfile|FormatDateTime)$$'
+	@PORUKARI_FUZZ_SEEDS=$(abspath $(FUZZ_BUILD))/seeds ctest --test-dir $(BUILD) -Q -L fuzz-seeds
 	fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 # After a long run, minimise what the fuzzers learned into the corpus kept in fuzz/corpus.

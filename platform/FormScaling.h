@@ -2,6 +2,9 @@
 // follows the screen's pixels per inch; when the text height of "0" in that font then differs
 // from the one measured at design time, every component's edges and the label fonts' heights
 // are scaled by the ratio of the two.
+// The program lays out in device-independent pixels, always 96 per inch, and its own form is
+// designed at 96 with the text height its window font has there, so the ratio is 1 for it:
+// this matters only for a form designed at another resolution or another text height.
 #pragma once
 
 #include <functional>

@@ -1,14 +1,21 @@
-// Helpers for the widget tests: a tick source that ticks only when the test says so, and a
-// counter of the paint events one widget receives.
+// Helpers for the widget tests: a tick source that ticks only when the test says so, a
+// counter of the paint events one widget receives, and a user who closes every error box.
 #pragma once
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QEvent>
+#include <QList>
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <chrono>
+#include <vector>
 
 #include "TTickSource.h"
 
@@ -55,4 +62,51 @@ protected:
 
 private:
     QPointer<QWidget> widget_;
+};
+
+// What one error box showed.
+struct ErrorBox {
+    QString caption, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QList<QMessageBox::StandardButton> buttons;
+    Qt::WindowModality modality = Qt::NonModal;
+    bool activeModal = false;  // it was the application's active modal window
+    QPointer<QWidget> box;
+};
+
+// For as long as it lives, closes every error box that shows with its OK button, as a user
+// would, and keeps what each one showed, in order.
+class ErrorBoxCloser {
+public:
+    ErrorBoxCloser()
+    {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (!box || !box->isVisible())
+                    continue;
+                ErrorBox seen;
+                seen.caption = box->windowTitle();
+                seen.text = box->text();
+                seen.icon = box->icon();
+                for (QAbstractButton* b : box->buttons())
+                    seen.buttons << box->standardButton(b);
+                seen.modality = box->windowModality();
+                seen.activeModal = QApplication::activeModalWidget() == box;
+                seen.box = box;
+                boxes.push_back(seen);
+                if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+                    ok->click();
+                else
+                    box->reject();
+                return;
+            }
+        });
+        timer_.start();
+    }
+    std::vector<ErrorBox> boxes;
+
+private:
+    QTimer timer_;
 };

@@ -1,90 +1,33 @@
 // The main window's commands with a fixed clock: each mood's picture, date line and colour,
 // what a failed picture load leaves behind, the date line at midnight, and the day message.
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
-#include <unistd.h>
+#include <memory>
 
 #include "SysUtils.h"
 #include "TApplication.h"
 #include "TFormatSettings.h"
 #include "TTickSource.h"
+#include "TestSupport.h"
 #include "Unit1.h"
 #include "WidgetSupport.h"
+#include "platform/bitmap_fixtures.h"
 
 Q_DECLARE_METATYPE(TDateTime)
 
 namespace {
 
-// A clock that stands still until the test moves it.
-TDateTime clockNow;
-
 // The smallest valid picture of a given size: a 24-bit bitmap, bottom-up, all white.
 QByteArray Bitmap(int width, int height)
 {
-    const int stride = (width * 3 + 3) / 4 * 4;
-    const int pixels = stride * height;
-    QByteArray b;
-    auto u16 = [&](int v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
-    auto u32 = [&](int v) { u16(v & 0xFFFF); u16((v >> 16) & 0xFFFF); };
-    b.append("BM");
-    u32(54 + pixels);  // file size
-    u32(0);            // reserved
-    u32(54);           // pixel data offset
-    u32(40);           // info header size
-    u32(width);
-    u32(height);
-    u16(1);   // planes
-    u16(24);  // bits per pixel
-    u32(0);   // no compression
-    u32(pixels);
-    u32(2835);
-    u32(2835);
-    u32(0);
-    u32(0);
-    b.append(QByteArray(pixels, char(0xFF)));
-    return b;
-}
-
-void WriteFile(const QString& name, const QByteArray& bytes)
-{
-    QFile f(name);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
+    return QByteArray::fromStdString(bmp::solid(width, height, 0xFFFFFF));
 }
 
 // Picture n.bmp is (100 + n) x (50 + n), so its size tells which file was loaded.
 QSize PictureSize(int n) { return {100 + n, 50 + n}; }
-
-// What the error box showed; the watcher closes it as a user would.
-struct ErrorBox {
-    QString caption, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-};
-
-class ErrorBoxWatcher {
-public:
-    ErrorBoxWatcher()
-    {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                boxes.push_back({box->windowTitle(), box->text(), box->icon()});
-                box->accept();
-            }
-        });
-        timer_.start();
-    }
-    std::vector<ErrorBox> boxes;
-
-private:
-    QTimer timer_;
-};
 
 constexpr TColor black = clBlack, red = clRed;
 
@@ -93,12 +36,13 @@ constexpr TColor black = clBlack, red = clRed;
 class tst_Moods : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir_;
+    TempDir dir_;
     QString oldDir_;
+    std::unique_ptr<ScopedNow> clock_;
 
     void createForm(const TDateTime& at)
     {
-        clockNow = at;
+        clock_->Set(at);
         Application->CreateForm(Form1);
         QVERIFY(Form1);
     }
@@ -114,18 +58,18 @@ class tst_Moods : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(dir_.isValid());
+        QVERIFY(dir_.IsValid());
         oldDir_ = QDir::currentPath();
-        SetNowSource([] { return clockNow; });
+        clock_ = std::make_unique<ScopedNow>(TDateTime::FromParts(1996, 5, 12));
         SetTickSourceFactory([] { return std::make_unique<ManualTicks>(); });
     }
 
     void init()
     {
         // Every test starts in a directory holding the six pictures, with default settings.
-        QVERIFY(QDir::setCurrent(dir_.path()));
+        QVERIFY(QDir::setCurrent(dir_.Path()));
         for (int n = 1; n <= 6; ++n)
-            WriteFile(QString("%1.bmp").arg(n), Bitmap(PictureSize(n).width(), PictureSize(n).height()));
+            QVERIFY(dir_.Write(QString("%1.bmp").arg(n), Bitmap(PictureSize(n).width(), PictureSize(n).height())));
         FormatSettings = TFormatSettings::Defaults();
     }
 
@@ -138,7 +82,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        SetNowSource({});
+        clock_.reset();
         SetTickSourceFactory({});
     }
 
@@ -184,13 +128,13 @@ private slots:
 
         FormatSettings.DateSeparator = dateSeparator.toStdString();
         createForm(at);
-        ErrorBoxWatcher watcher;
+        ErrorBoxCloser closer;
         chooseMood(mood);
 
         QCOMPARE(QString::fromStdString(Form1->Label1->Caption()), text);
         QCOMPARE(Form1->Label1->Font()->Color(), colour);
         QCOMPARE(imageSize(), PictureSize(picture));
-        QCOMPARE(watcher.boxes.size(), size_t(0));
+        QCOMPARE(closer.boxes.size(), size_t(0));
         // The picture area keeps its corner and no other component moves.
         QCOMPARE(QPoint(Form1->Image1->Left(), Form1->Image1->Top()), QPoint(4, 4));
         QCOMPARE(QPoint(Form1->Label1->Left(), Form1->Label1->Top()), QPoint(144, 12));
@@ -228,25 +172,25 @@ private slots:
         QFETCH(QString, message);
 
         createForm(TDateTime::FromParts(1996, 5, 12, 15, 30, 0));  // a Sunday, the 12th
-        ErrorBoxWatcher watcher;
+        ErrorBoxCloser closer;
         chooseMood(first);
-        QCOMPARE(watcher.boxes.size(), size_t(0));
+        QCOMPARE(closer.boxes.size(), size_t(0));
         if (bytes.isEmpty())
             QVERIFY(QFile::remove(file));
         else
-            WriteFile(file, bytes);
+            QVERIFY(dir_.Write(file, bytes));
 
         chooseMood(second);
         QCOMPARE(QString::fromStdString(Form1->Label1->Caption()), text);
         QCOMPARE(Form1->Label1->Font()->Color(), colour);
         QCOMPARE(imageSize(), PictureSize(first == 1 ? 2 : first));
-        QCOMPARE(watcher.boxes.size(), size_t(1));
-        QCOMPARE(watcher.boxes[0].text, message);
-        QCOMPARE(watcher.boxes[0].caption, QString("のんびりしたいね"));
-        QCOMPARE(watcher.boxes[0].icon, QMessageBox::Critical);
+        QCOMPARE(closer.boxes.size(), size_t(1));
+        QCOMPARE(closer.boxes[0].text, message);
+        QCOMPARE(closer.boxes[0].caption, QString("のんびりしたいね"));
+        QCOMPARE(closer.boxes[0].icon, QMessageBox::Critical);
 
         // The program goes on: the clock still ticks.
-        clockNow = TDateTime::FromParts(1996, 5, 12, 15, 30, 1);
+        clock_->Set(TDateTime::FromParts(1996, 5, 12, 15, 30, 1));
         Tick();
         QCOMPARE(QString::fromStdString(Form1->Label2->Caption()), QString("3:30:01 pm"));
     }
@@ -255,7 +199,7 @@ private slots:
     {
         createForm(TDateTime::FromParts(2025, 3, 3, 9, 0, 0));
         chooseMood(1);
-        WriteFile("2.bmp", Bitmap(30, 20));
+        QVERIFY(dir_.Write("2.bmp", Bitmap(30, 20)));
         chooseMood(1);
         QCOMPARE(imageSize(), QSize(30, 20));
         QCOMPARE(QString::fromStdString(Form1->Label1->Caption()), QString("03/03 (月)"));
@@ -265,10 +209,10 @@ private slots:
     {
         createForm(TDateTime::FromParts(2025, 3, 3, 9, 0, 0));
         chooseMood(1);
-        WriteFile("3.bmp", QByteArray());
-        ErrorBoxWatcher watcher;
+        QVERIFY(dir_.Write("3.bmp", QByteArray()));
+        ErrorBoxCloser closer;
         chooseMood(2);
-        QCOMPARE(watcher.boxes.size(), size_t(0));
+        QCOMPARE(closer.boxes.size(), size_t(0));
         QCOMPARE(imageSize(), PictureSize(2));
         QCOMPARE(QString::fromStdString(Form1->Label1->Caption()), QString("3/3/25"));
     }
@@ -314,8 +258,8 @@ private slots:
         if (mood)
             chooseMood(mood);
         const QSize picture = imageSize();
-        WriteFile("2.bmp", Bitmap(7, 7));  // a reload would show
-        clockNow = tickAt;
+        QVERIFY(dir_.Write("2.bmp", Bitmap(7, 7)));  // a reload would show
+        clock_->Set(tickAt);
         Tick();
         QCOMPARE(QString::fromStdString(Form1->Label1->Caption()), text);
         QCOMPARE(Form1->Label1->Font()->Color(), colour);
@@ -345,7 +289,7 @@ private slots:
         QCOMPARE(QString::fromStdString(Application->Title()), title);
 
         // Chosen once: the next day, still running, the title is the same.
-        clockNow = TDateTime::FromParts(2026, 12, 13, 0, 0, 30);
+        clock_->Set(TDateTime::FromParts(2026, 12, 13, 0, 0, 30));
         Tick();
         QCOMPARE(QString::fromStdString(Application->Title()), title);
     }

@@ -42,52 +42,6 @@ QString Shown(TLabel* label)
 }
 QString Text(const String& s) { return QString::fromStdString(s); }
 
-// What the error box showed; it is closed with its OK button, as a user would.
-struct ErrorBox {
-    bool seen = false;
-    QString caption, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QList<QMessageBox::StandardButton> buttons;
-    Qt::WindowModality modality = Qt::NonModal;
-    bool activeModal = false;
-    QPointer<QWidget> box;
-};
-
-class ErrorBoxCloser {
-public:
-    ErrorBoxCloser()
-    {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* box = qobject_cast<QMessageBox*>(w);
-                if (!box || !box->isVisible())
-                    continue;
-                seen.seen = true;
-                seen.caption = box->windowTitle();
-                seen.text = box->text();
-                seen.icon = box->icon();
-                for (QAbstractButton* b : box->buttons())
-                    seen.buttons << box->standardButton(b);
-                seen.modality = box->windowModality();
-                seen.activeModal = QApplication::activeModalWidget() == box;
-                seen.box = box;
-                timer_.stop();
-                if (QAbstractButton* ok = box->button(QMessageBox::Ok))
-                    ok->click();
-                else
-                    box->reject();
-                return;
-            }
-        });
-        timer_.start();
-    }
-    ErrorBox seen;
-
-private:
-    QTimer timer_;
-};
-
 const TDateTime StartTime = TDateTime::FromParts(1996, 5, 12, 15, 30, 0);
 
 // TForm1 with the lookups by name that the form definition's reader uses.
@@ -462,13 +416,13 @@ private slots:
 
         ErrorBoxCloser closer;
         menu()->actions().at(0)->trigger();
-        QVERIFY(closer.seen.seen);
-        QCOMPARE(closer.seen.caption, caption);
-        QCOMPARE(closer.seen.text, text);
-        QCOMPARE(closer.seen.icon, QMessageBox::Critical);
-        QCOMPARE(closer.seen.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
-        QCOMPARE(closer.seen.modality, Qt::ApplicationModal);
-        QVERIFY(closer.seen.activeModal);
+        QCOMPARE(closer.boxes.size(), size_t(1));
+        QCOMPARE(closer.boxes[0].caption, caption);
+        QCOMPARE(closer.boxes[0].text, text);
+        QCOMPARE(closer.boxes[0].icon, QMessageBox::Critical);
+        QCOMPARE(closer.boxes[0].buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+        QCOMPARE(closer.boxes[0].modality, Qt::ApplicationModal);
+        QVERIFY(closer.boxes[0].activeModal);
 
         // The program goes on: the box is gone and the next tick still writes the clock.
         QVERIFY(!QApplication::activeModalWidget());
@@ -489,8 +443,8 @@ private slots:
             Form1->Timer1Timer(Form1->Timer1);
         });
         Tick();
-        QVERIFY(closer.seen.seen);
-        QCOMPARE(closer.seen.text, QString("一回目。"));
+        QCOMPARE(closer.boxes.size(), size_t(1));
+        QCOMPARE(closer.boxes[0].text, QString("一回目。"));
         clock_->Set(TDateTime::FromParts(1996, 5, 12, 15, 30, 3));
         Tick();
         QCOMPARE(ticks, 2);
@@ -509,8 +463,9 @@ private slots:
         for (const QString text : {"一回目。", "二回目。"}) {
             ErrorBoxCloser closer;
             menu()->actions().at(0)->trigger();
-            QCOMPARE(closer.seen.text, text);
-            auto* box = qobject_cast<QMessageBox*>(closer.seen.box);
+            QCOMPARE(closer.boxes.size(), size_t(1));
+            QCOMPARE(closer.boxes[0].text, text);
+            auto* box = qobject_cast<QMessageBox*>(closer.boxes[0].box);
             QVERIFY(box);
             if (!firstBox) {
                 firstBox = box;

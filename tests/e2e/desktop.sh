@@ -103,8 +103,8 @@ clock_ticks() {
     local first
     first=$(first_tick_text 6) || { echo "the clock line stays empty"; return 1; }
     sleep 1.2
-    label_texts 3 || { echo "the clock line cannot be read"; return 1; }
-    [ -n "$LABEL2" ] && [ "$LABEL2" != "$first" ] || { echo "the clock line went from '$first' to '$LABEL2'"; return 1; }
+    main_lines 3 || { echo "the clock line cannot be read"; return 1; }
+    [ -n "$CLOCK_LINE" ] && [ "$CLOCK_LINE" != "$first" ] || { echo "the clock line went from '$first' to '$CLOCK_LINE'"; return 1; }
 }
 check "the clock ticks" clock_ticks
 

@@ -99,7 +99,8 @@ line_colours() {
 # vertical scroll bar is looked at.
 date_line_colours() {
     local x y w h cx cw shot=$E2E_TMP/date-line.png
-    read -r x y w h <<<"$(atspi label-extents "$PORUKARI_PID" 3 | sed -n 1p)"
+    main_lines 3 || { echo "no date line on the screen"; return 1; }
+    read -r x y w h <<<"$DATE_BOX"
     [ -n "$h" ] || { echo "no date line on the screen"; return 1; }
     read -r cx _ cw _ <<<"$(client_geometry "$1")"
     [ $((x + w)) -le $((cx + cw - 20)) ] || w=$((cx + cw - 20 - x))
@@ -108,20 +109,8 @@ date_line_colours() {
     line_colours "$shot" "${w}x${h}+0+0"
 }
 
-# choose_mood WINDOW DOWNS: opens the menu with the right button over the picture and takes
-# the item DOWNS presses of the Down key down from the top (1 is K1 元気！！).
-choose_mood() {
-    local x y i
-    read -r x y _ _ <<<"$(client_geometry "$1")"
-    xdotool mousemove $((x + 60)) $((y + 60)) click 3
-    poll 3 jumps_menu_open >/dev/null || return 1
-    for ((i = 0; i < $2; i++)); do xdotool key Down; done
-    xdotool key Return
-}
-jumps_menu_open() { [ -n "$(popup_windows)" ]; }
-
 # date_line_is TEXT: the date line reads TEXT now.
 date_line_is() {
-    label_texts 3 || return 1
-    [ "$LABEL1" = "$1" ] || { echo "the date line reads '$LABEL1'"; return 1; }
+    main_lines 3 || return 1
+    [ "$DATE_LINE" = "$1" ] || { echo "the date line reads '$DATE_LINE'"; return 1; }
 }

@@ -6,10 +6,6 @@
 # wait_window, reads X properties and the accessibility tree, and reports each check as
 # "ok - ..." or "not ok - ...". A failing check keeps a screenshot of the whole screen in the
 # failure directory and makes the script exit 1 at the end; everything started is killed on exit.
-#
-# A check that fails because of a known fault in the program names a KNOWN_BUG_... variable that
-# says what is wrong; while the variable is set, its failure prints "not ok ... # TODO" and does
-# not fail the script. Clear the variable once the program is fixed.
 
 set -u
 
@@ -17,6 +13,8 @@ E2E_NAME=${E2E_NAME:-$(basename "$0" .sh)}
 PORUKARI=${PORUKARI:-$(cd "$(dirname "$0")/../.." && pwd)/build/porukari}
 NOTIMER=${NOTIMER:-}
 SRC=${SRC:-$(cd "$(dirname "$0")/../.." && pwd)}
+# This directory, where the reader of the accessibility tree (atspi.py) lies beside this file.
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 FAKETIME_LIB=${FAKETIME_LIB:-/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1}
 # Debian's Python has the AT-SPI bindings; a python3 earlier in PATH may not.
 PYTHON=${PYTHON:-/usr/bin/python3}
@@ -32,7 +30,6 @@ fi
 rm -rf "$E2E_FAIL_DIR"
 
 e2e_failed=0
-e2e_todo=0
 e2e_shots=0
 e2e_runs=0
 e2e_children=""
@@ -71,50 +68,30 @@ skip() {
     echo "ok - $1 # SKIP $2"
 }
 
-# not_ok DESCRIPTION [DETAIL]: a failed check. When the variable named by $known (set by the
-# caller as `known=KNOWN_BUG_X check ...`) is not empty, the failure is a known fault.
+# not_ok DESCRIPTION [DETAIL]: a failed check.
 not_ok() {
-    local why=""
-    if [ -n "${known:-}" ]; then why=${!known:-}; fi
-    if [ -n "$why" ]; then
-        echo "not ok - $1 # TODO $known: $why"
-        e2e_todo=$((e2e_todo + 1))
-    else
-        echo "not ok - $1"
-        e2e_failed=$((e2e_failed + 1))
-    fi
+    echo "not ok - $1"
+    e2e_failed=$((e2e_failed + 1))
     e2e_detail "${2:-}"
     screenshot "$1"
-}
-
-# A check that passes while a known fault is recorded for it says so, so that the variable
-# gets cleared.
-e2e_pass() {
-    local why=""
-    if [ -n "${known:-}" ]; then why=${!known:-}; fi
-    if [ -n "$why" ]; then
-        ok "$1 # passed although $known is set: clear it once that fault is fixed"
-    else
-        ok "$1"
-    fi
 }
 
 # check DESCRIPTION COMMAND...: passes when the command succeeds; its output explains a failure.
 check() {
     local desc=$1 out
     shift
-    if out=$("$@" 2>&1); then e2e_pass "$desc"; else not_ok "$desc" "$out"; fi
+    if out=$("$@" 2>&1); then ok "$desc"; else not_ok "$desc" "$out"; fi
 }
 
 # check_eq DESCRIPTION GOT WANT
 check_eq() {
-    if [ "$2" = "$3" ]; then e2e_pass "$1"; else not_ok "$1" "got:  '$2'
+    if [ "$2" = "$3" ]; then ok "$1"; else not_ok "$1" "got:  '$2'
 want: '$3'"; fi
 }
 
 # check_match DESCRIPTION GOT EXTENDED-REGEX (the whole of GOT must match)
 check_match() {
-    if printf '%s' "$2" | grep -Eqx -- "$3"; then e2e_pass "$1"; else not_ok "$1" "got:  '$2'
+    if printf '%s' "$2" | grep -Eqx -- "$3"; then ok "$1"; else not_ok "$1" "got:  '$2'
 want: /$3/"; fi
 }
 
@@ -132,13 +109,12 @@ report_verdicts() {
     [ -s "$1" ] || not_ok "$2" "$(cat "$3")"
 }
 
-# Ends the script: 0 when every check passed or failed only as a known fault.
+# Ends the script: 0 when every check passed.
 finish() {
     if [ $e2e_failed -gt 0 ]; then
         echo "# $E2E_NAME: $e2e_failed check(s) failed; screenshots and logs in $E2E_FAIL_DIR"
         exit 1
     fi
-    [ $e2e_todo -gt 0 ] && echo "# $E2E_NAME: $e2e_todo known fault(s) marked TODO"
     exit 0
 }
 
@@ -444,6 +420,25 @@ popup_windows() {
             END {print id, x, y, w, h}'
     done
 }
+popup_open() { [ -n "$(popup_windows)" ]; }
+popup_closed() { [ -z "$(popup_windows)" ]; }
+
+# A point of bare window in client coordinates: above the date line, right of the picture.
+BARE_X=200
+BARE_Y=5
+
+# choose_mood N: presses the right button over bare window of $W and chooses the Nth item of
+# the menu (1 is K1 元気！！) with Down N times and Return. Fails, saying why, when the menu does
+# not open or does not close.
+choose_mood() {
+    local cx cy
+    read -r cx cy _ _ <<<"$(client_geometry "$W")"
+    xdotool mousemove $((cx + BARE_X)) $((cy + BARE_Y)) click 3
+    poll 3 popup_open >/dev/null || { echo "the menu did not open"; return 1; }
+    xdotool key --repeat "$1" --delay 20 Down
+    xdotool key Return
+    poll 3 popup_closed >/dev/null || { echo "the menu did not close"; return 1; }
+}
 
 # poll TIMEOUT COMMAND...: runs the command every 20 ms until it succeeds or TIMEOUT seconds
 # pass; then prints what its last try said.
@@ -482,254 +477,22 @@ pixels_not_white() {
 
 # --- the accessibility tree ------------------------------------------------------------------
 
-cat >"$E2E_TMP/atspi.py" <<'PYTHON'
-"""Reads porukari's accessibility tree over AT-SPI for the end-to-end tests.
 
-  atspi.py labels PID TIMEOUT          the date line and the clock line, one per line
-  atspi.py label-extents PID TIMEOUT   their "x y w h" on the screen, one per line
-  atspi.py tree PID TIMEOUT            every node: depth, role, name, x y w h, showing
-  atspi.py first-tick PID TIMEOUT [GO] "seen EPOCH LABEL1|LABEL2" at the first look (once the
-                                       file GO exists, if given), then "tick EPOCH LABEL2" when
-                                       the clock line first has text
-  atspi.py walk-for PID SECONDS        reads the whole tree over and over for that long
-  atspi.py watch PID SECONDS [STOP_AFTER STOP_FOR]
-                                       "EPOCH TEXT" for each change of the clock line; with
-                                       STOP_AFTER, stops the process for STOP_FOR seconds
-                                       ("EPOCH STOP" / "EPOCH CONT")
-  atspi.py window-text TITLE TIMEOUT   the names of everything in the window titled TITLE
-  atspi.py menu-events PID SECONDS     "listening", then "open<TAB>ITEM|ITEM..." each time one of
-                                       the program's menus opens and "close" when it closes
-Labels are told apart by position: the date line lies above the clock line.
-"""
-import os
-import signal
-import sys
-import time
-
-import pyatspi
-from gi.repository import GLib
-
-
-def app_of(pid):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        try:
-            if app is not None and app.get_process_id() == pid:
-                return app
-        except Exception:
-            pass
-    return None
-
-
-def walk(node, depth=0):
-    yield depth, node
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is not None:
-            yield from walk(child, depth + 1)
-
-
-def extents(node):
-    try:
-        e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        return e.x, e.y, e.width, e.height
-    except Exception:
-        return None
-
-
-# An error box of the program holds a label of its own; the main window's lines are the others.
-BOXES = ("alert", "dialog")
-
-
-def window_nodes(node):
-    """Every node below node, leaving out the subtrees of error boxes."""
-    yield node
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is not None and child.getRoleName() not in BOXES:
-            yield from window_nodes(child)
-
-
-def labels_of(app):
-    found = [n for n in window_nodes(app) if n.getRoleName() == "label" and extents(n)]
-    return sorted(found, key=lambda n: extents(n)[1])
-
-
-def wait_for(what, timeout, interval=0.01):
-    deadline = time.time() + timeout
-    while True:
-        try:
-            value = what()
-        except Exception:
-            value = None
-        if value:
-            return value
-        if time.time() > deadline:
-            return None
-        time.sleep(interval)
-
-
-def main_labels(pid, timeout):
-    def two_labels():
-        app = app_of(pid)
-        labels = labels_of(app) if app else []
-        return labels if len(labels) == 2 else None
-
-    labels = wait_for(two_labels, timeout)
-    if not labels:
-        sys.exit("atspi: no program with two labels (pid %d) within %.1f s" % (pid, timeout))
-    return labels
-
-
-def cmd_labels(pid, timeout):
-    for label in main_labels(pid, timeout):
-        print(label.name)
-
-
-def cmd_label_extents(pid, timeout):
-    for label in main_labels(pid, timeout):
-        print("%d %d %d %d" % extents(label))
-
-
-def cmd_tree(pid, timeout):
-    app = wait_for(lambda: app_of(pid), timeout)
-    if not app:
-        sys.exit("atspi: program %d not on the bus within %.1f s" % (pid, timeout))
-    for depth, node in walk(app):
-        e = extents(node) or ("-", "-", "-", "-")
-        showing = node.getState().contains(pyatspi.STATE_SHOWING)
-        print("%d\t%s\t%s\t%s %s %s %s\t%s" % (depth, node.getRoleName(), node.name.replace("\n", "\\n"),
-                                             *e, "showing" if showing else "hidden"))
-
-
-def cmd_first_tick(pid, timeout, go=None):
-    if go:
-        wait_for(lambda: os.path.exists(go), timeout, 0.002)
-    labels = main_labels(pid, timeout)
-    print("seen %.3f %s|%s" % (time.time(), labels[0].name, labels[1].name), flush=True)
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        text = labels[1].name
-        if text:
-            print("tick %.3f %s" % (time.time(), text))
-            return
-        time.sleep(0.005)
-    sys.exit("atspi: the clock line stayed empty for %.1f s" % timeout)
-
-
-def cmd_walk_for(pid, seconds):
-    # As a screen reader does when a program starts: read the whole tree, again and again.
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        try:
-            app = app_of(pid)
-            for _ in walk(app) if app else ():
-                pass
-        except Exception:
-            pass
-
-
-def cmd_watch(pid, seconds, stop_after=None, stop_for=None):
-    clock = main_labels(pid, 10)[1]
-    start = time.time()
-    print("%.3f %s" % (start, clock.name), flush=True)
-
-    def changed(event):
-        if event.source == clock:
-            print("%.3f %s" % (time.time(), event.source.name), flush=True)
-
-    pyatspi.Registry.registerEventListener(changed, "object:property-change:accessible-name")
-    if stop_after is not None:
-        def stop():
-            os.kill(pid, signal.SIGSTOP)
-            print("%.3f STOP" % time.time(), flush=True)
-            GLib.timeout_add(int(stop_for * 1000), cont)
-            return False
-
-        def cont():
-            print("%.3f CONT" % time.time(), flush=True)
-            os.kill(pid, signal.SIGCONT)
-            return False
-
-        GLib.timeout_add(int(stop_after * 1000), stop)
-    GLib.timeout_add(int(seconds * 1000), lambda: pyatspi.Registry.stop())
-    pyatspi.Registry.start()
-
-
-def cmd_window_text(title, timeout):
-    def window():
-        desktop = pyatspi.Registry.getDesktop(0)
-        for i in range(desktop.childCount):
-            app = desktop.getChildAtIndex(i)
-            for _, node in walk(app) if app else ():
-                if node.name == title and node.getRoleName() in ("alert", "dialog", "frame", "window"):
-                    return node
-        return None
-
-    node = wait_for(window, timeout, 0.05)
-    if not node:
-        sys.exit("atspi: no window titled %s within %.1f s" % (title, timeout))
-    for _, n in walk(node):
-        if n.name:
-            print("%s\t%s" % (n.getRoleName(), n.name.replace("\n", "\\n")))
-
-
-def cmd_menu_events(pid, seconds):
-    # A menu is a popup window, which is no child of the application in the tree: it is
-    # found through the event that tells it shows.
-    def showing(event):
-        try:
-            if event.source.getRoleName() != "popup menu" or event.source.get_process_id() != pid:
-                return
-            if event.detail1:
-                items = [c.name for _, c in walk(event.source) if c.getRoleName() == "menu item"]
-                print("open\t" + "|".join(items), flush=True)
-            else:
-                print("close", flush=True)
-        except Exception as e:
-            print("error\t%s" % e, flush=True)
-
-    pyatspi.Registry.registerEventListener(showing, "object:state-changed:showing")
-    GLib.timeout_add(int(seconds * 1000), lambda: pyatspi.Registry.stop())
-    GLib.idle_add(lambda: print("listening", flush=True))
-    pyatspi.Registry.start()
-
-
-if __name__ == "__main__":
-    cmd, args = sys.argv[1], sys.argv[2:]
-    if cmd == "labels":
-        cmd_labels(int(args[0]), float(args[1]))
-    elif cmd == "label-extents":
-        cmd_label_extents(int(args[0]), float(args[1]))
-    elif cmd == "tree":
-        cmd_tree(int(args[0]), float(args[1]))
-    elif cmd == "first-tick":
-        cmd_first_tick(int(args[0]), float(args[1]), *args[2:3])
-    elif cmd == "walk-for":
-        cmd_walk_for(int(args[0]), float(args[1]))
-    elif cmd == "watch":
-        extra = [float(a) for a in args[2:4]]
-        cmd_watch(int(args[0]), float(args[1]), *extra)
-    elif cmd == "window-text":
-        cmd_window_text(args[0], float(args[1]))
-    elif cmd == "menu-events":
-        cmd_menu_events(int(args[0]), float(args[1]))
-    else:
-        sys.exit("atspi: unknown command " + cmd)
-PYTHON
-
-# atspi COMMAND ARGS...: see the commands at the top of atspi.py above.
+# atspi COMMAND ARGS...: the reader of the accessibility tree, tests/e2e/atspi.py; its
+# commands are listed at its top.
 atspi() {
-    "$PYTHON" "$E2E_TMP/atspi.py" "$@"
+    "$PYTHON" "$E2E_DIR/atspi.py" "$@"
 }
 
-# label_texts [TIMEOUT]: sets LABEL1 (date line) and LABEL2 (clock line) from the running program.
-label_texts() {
+# main_lines [TIMEOUT]: sets DATE_LINE, CLOCK_LINE and their screen extents DATE_BOX, CLOCK_BOX
+# ("x y w h") from the main window, an error box left out.
+main_lines() {
     local out
-    out=$(atspi labels "$PORUKARI_PID" "${1:-5}") || return 1
-    LABEL1=$(printf '%s\n' "$out" | sed -n 1p)
-    LABEL2=$(printf '%s\n' "$out" | sed -n 2p)
+    out=$(atspi lines "$PORUKARI_PID" "${1:-5}") || return 1
+    DATE_LINE=$(printf '%s\n' "$out" | sed -n 1p)
+    CLOCK_LINE=$(printf '%s\n' "$out" | sed -n 2p)
+    DATE_BOX=$(printf '%s\n' "$out" | sed -n 3p)
+    CLOCK_BOX=$(printf '%s\n' "$out" | sed -n 4p)
 }
 
 # first_tick_text [TIMEOUT]: waits for the clock line's first text and prints it.

@@ -1,137 +1,18 @@
 # Helpers of the end-to-end tests of the moods and the day message, sourced after lib.sh.
 #
-# They choose a mood from the right-button menu by keyboard as a user would, read the main
-# window's two lines through AT-SPI (also while an error box of the program shows, whose own
-# label is left out), tell the colour of the date line from a picture of the client area, and
-# compare the picture area with a bitmap file.
-
-# The main window's lines, the error box left out: the date line lies above the clock line.
-cat >"$E2E_TMP/lines.py" <<'PYTHON'
-"""Reads the main window's date line and clock line over AT-SPI.
-
-  lines.py lines PID TIMEOUT            the date line, the clock line, then their "x y w h"
-  lines.py wait PID LINE TEXT TIMEOUT   waits until LINE (date or clock) reads TEXT; prints
-                                        what it read last; exit 1 when it never did
-  lines.py change PID LINE OLD TIMEOUT  waits until LINE reads something else than OLD and
-                                        prints it; exit 1 when it never did
-  lines.py scroll-bar PID TIMEOUT       the top edge (screen y) of the horizontal scroll bar
-"""
-import sys
-import time
-
-import pyatspi
-
-# lib.sh's reader, written beside this one: the program by its pid, the main window's labels
-# (error boxes left out) and the nodes' extents.
-from atspi import app_of, extents, labels_of, window_nodes
-
-
-def main_lines(pid, timeout):
-    deadline = time.time() + timeout
-    while True:
-        try:
-            app = app_of(pid)
-            labels = labels_of(app) if app else []
-            if len(labels) == 2:
-                return labels
-        except Exception:
-            pass
-        if time.time() > deadline:
-            sys.exit("lines: no main window with two lines (pid %d) within %.1f s" % (pid, timeout))
-        time.sleep(0.02)
-
-
-def wait_text(pid, line, good, timeout):
-    label = main_lines(pid, timeout)[0 if line == "date" else 1]
-    deadline = time.time() + timeout
-    while True:
-        text = label.name
-        if good(text):
-            print(text)
-            return
-        if time.time() > deadline:
-            print(text)
-            sys.exit(1)
-        time.sleep(0.02)
-
-
-def scroll_bar_top(pid, timeout):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        app = app_of(pid)
-        for node in window_nodes(app) if app else ():
-            e = extents(node) if node.getRoleName() == "scroll bar" else None
-            if e and e[2] > e[3] and node.getState().contains(pyatspi.STATE_SHOWING):
-                print(e[1])
-                return
-        time.sleep(0.05)
-    sys.exit("lines: no horizontal scroll bar within %.1f s" % timeout)
-
-
-if __name__ == "__main__":
-    cmd, args = sys.argv[1], sys.argv[2:]
-    if cmd == "lines":
-        labels = main_lines(int(args[0]), float(args[1]))
-        for label in labels:
-            print(label.name)
-        for label in labels:
-            print("%d %d %d %d" % extents(label))
-    elif cmd == "wait":
-        want = args[2]
-        wait_text(int(args[0]), args[1], lambda t: t == want, float(args[3]))
-    elif cmd == "change":
-        old = args[2]
-        wait_text(int(args[0]), args[1], lambda t: t != old, float(args[3]))
-    elif cmd == "scroll-bar":
-        scroll_bar_top(int(args[0]), float(args[1]))
-    else:
-        sys.exit("lines: unknown command " + cmd)
-PYTHON
-
-lines() {
-    "$PYTHON" "$E2E_TMP/lines.py" "$@"
-}
-
-# main_lines [TIMEOUT]: sets DATE_LINE, CLOCK_LINE and their screen extents DATE_BOX, CLOCK_BOX
-# ("x y w h") from the main window.
-main_lines() {
-    local out
-    out=$(lines lines "$PORUKARI_PID" "${1:-5}") || return 1
-    DATE_LINE=$(printf '%s\n' "$out" | sed -n 1p)
-    CLOCK_LINE=$(printf '%s\n' "$out" | sed -n 2p)
-    DATE_BOX=$(printf '%s\n' "$out" | sed -n 3p)
-    CLOCK_BOX=$(printf '%s\n' "$out" | sed -n 4p)
-}
+# They wait for the main window's lines to read a text through AT-SPI (also while an error box
+# of the program shows, whose own label is left out), tell the colour of the date line from a
+# picture of the client area, and compare the picture area with a bitmap file. Choosing a mood
+# and reading the lines are lib.sh's.
 
 # wait_date_line TEXT [TIMEOUT]: waits until the date line reads TEXT; prints what it read last.
 wait_date_line() {
-    lines wait "$PORUKARI_PID" date "$1" "${2:-3}"
+    atspi wait "$PORUKARI_PID" date "$1" "${2:-3}"
 }
 
 # next_clock_line OLD [TIMEOUT]: the clock line once it reads something else than OLD.
 next_clock_line() {
-    lines change "$PORUKARI_PID" clock "$1" "${2:-3}"
-}
-
-# --- the menu --------------------------------------------------------------------------------
-
-# A point of bare window in client coordinates: above the date line, right of the picture.
-BARE_X=200
-BARE_Y=5
-
-popup_open() { [ -n "$(popup_windows)" ]; }
-popup_closed() { [ -z "$(popup_windows)" ]; }
-
-# choose_mood N: presses the right button over bare window and chooses the Nth item of the menu
-# with Down N times and Return. Fails when the menu does not open or does not close.
-choose_mood() {
-    local cx cy
-    read -r cx cy _ _ <<<"$(client_geometry "$W")"
-    xdotool mousemove $((cx + BARE_X)) $((cy + BARE_Y)) click 3
-    poll 3 popup_open >/dev/null || { echo "the menu did not open"; return 1; }
-    xdotool key --repeat "$1" --delay 20 Down
-    xdotool key Return
-    poll 3 popup_closed >/dev/null || { echo "the menu did not close"; return 1; }
+    atspi change "$PORUKARI_PID" clock "$1" "${2:-3}"
 }
 
 # --- error boxes -----------------------------------------------------------------------------
@@ -216,7 +97,7 @@ measure_picture_rows() {
     local cy top
     next_clock_line "" 3 >/dev/null || bail_out "the clock line stayed empty: no scroll bar to measure"
     read -r _ cy _ _ <<<"$(client_geometry "$W")"
-    top=$(lines scroll-bar "$PORUKARI_PID" 3) || bail_out "$top"
+    top=$(atspi scroll-bar "$PORUKARI_PID" 3) || bail_out "$top"
     PICTURE_ROWS=$((top - cy - 4))
     [ "$PICTURE_ROWS" -gt 0 ] && [ "$PICTURE_ROWS" -lt 124 ] ||
         bail_out "the horizontal scroll bar's top edge at client y $((top - cy)) lies outside the picture area"

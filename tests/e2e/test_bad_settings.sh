@@ -84,8 +84,8 @@ for row in "${rows[@]}"; do
     # Still there three seconds after the start, and the clock has gone on in the same form.
     wait_three_seconds() { [ $(($(now_ms) - started)) -ge 3000 ]; }
     poll 4 wait_three_seconds >/dev/null
-    if alive "$PORUKARI_PID" && label_texts 3 && [ "$LABEL2" != "$got" ]; then
-        check_match "... 3 s after the start it still runs and ticks ($got, now $LABEL2)" "$LABEL2" "$want"
+    if alive "$PORUKARI_PID" && main_lines 3 && [ "$CLOCK_LINE" != "$got" ]; then
+        check_match "... 3 s after the start it still runs and ticks ($got, now $CLOCK_LINE)" "$CLOCK_LINE" "$want"
     else
         not_ok "... 3 s after the start it still runs and ticks" "$(tail -n 20 "$PORUKARI_LOG")"
     fi

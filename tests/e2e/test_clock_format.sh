@@ -39,8 +39,8 @@ start_row() {
 next_clock_line() {
     local deadline=$(($(now_ms) + 3000))
     while [ "$(now_ms)" -lt $deadline ]; do
-        label_texts 3 || return 1
-        [ "$LABEL2" != "$1" ] && { echo "$LABEL2"; return 0; }
+        main_lines 3 || return 1
+        [ "$CLOCK_LINE" != "$1" ] && { echo "$CLOCK_LINE"; return 0; }
         sleep 0.05
     done
 }
@@ -69,12 +69,12 @@ remove_win_ini
 fake_time '2025-03-03 09:59:58'
 start_porukari "${FAKE_TIME_ENV[@]}"
 main_window
-clock_line_is() { label_texts 3 && [ "$LABEL2" = "$1" ]; }
+clock_line_is() { main_lines 3 && [ "$CLOCK_LINE" = "$1" ]; }
 seen="9:59:59 am"
 poll 4 clock_line_is "9:59:59 am" >/dev/null || seen="no 9:59:59 am"
-narrow=$(atspi label-extents "$PORUKARI_PID" 3 | sed -n 2p)
+narrow=$(main_lines 3 && echo "$CLOCK_BOX")
 poll 3 clock_line_is "10:00:00 am" >/dev/null && seen="$seen, then 10:00:00 am"
-wide=$(atspi label-extents "$PORUKARI_PID" 3 | sed -n 2p)
+wide=$(main_lines 3 && echo "$CLOCK_BOX")
 read -r nx ny nw nh <<<"$narrow"
 read -r wx wy ww wh <<<"$wide"
 check "the clock line widens from 9:59:59 am ($nw px) to 10:00:00 am ($ww px), keeping its left edge" \

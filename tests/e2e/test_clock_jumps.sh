@@ -46,7 +46,7 @@ colour_is() {
     esac || { echo "pixels of the date line: $got"; return 1; }
 }
 
-choose_mood "$W" 1 || bail_out "the menu did not open"
+why=$(choose_mood 1) || bail_out "$why"
 check "元気！！ on Saturday 23:30 writes the date line 05/11 (土)" poll 3 date_line_is "05/11 (土)"
 check "... in black" poll 1 colour_is black
 

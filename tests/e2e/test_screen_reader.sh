@@ -35,7 +35,7 @@ round $round: closing ended with code ${PORUKARI_RC:-(none: still running)}"
 done
 
 if [ -z "$crashed" ]; then
-    e2e_pass "$ROUNDS rounds of start, tick and close with a screen reader reading along, no crash"
+    ok "$ROUNDS rounds of start, tick and close with a screen reader reading along, no crash"
 else
     not_ok "$ROUNDS rounds of start, tick and close with a screen reader reading along, no crash" \
         "${crashed#?}"

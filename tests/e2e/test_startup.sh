@@ -47,7 +47,7 @@ first_tick() {
     touch "$E2E_TMP/mapped"
     if [ -n "$walker" ]; then
         kill "$walker" 2>/dev/null
-        e2e_pass "$when: a client reading the tree during start-up leaves the program running"
+        ok "$when: a client reading the tree during start-up leaves the program running"
     fi
 
     # The first look through AT-SPI comes well before the first tick: take the screen at once.
@@ -91,7 +91,7 @@ first_tick "started late in a second" 600 early || first_tick "started late in a
 
 # After the tick: the clock line passes the right edge, so a horizontal scroll bar shows at the
 # bottom; the bare window left of the picture and between the picture and the lines is white.
-label_texts
+main_lines
 client_shot "$W" "$E2E_TMP/after-tick.png"
 read -r _ _ cw ch <<<"$(client_geometry "$W")"
 white=$(white_fraction "$E2E_TMP/after-tick.png" "$((cw - 20))x3+0+$((ch - 3))")
@@ -108,9 +108,9 @@ picture=$(awk -F'\t' '$2 == "image" {print $4, $5}' "$E2E_TMP/tree.out")
 check_eq "AT-SPI: the picture, 124 x 124 at 4, 4, showing" "$picture" "$((cx + 4)) $((cy + 4)) 124 124 showing"
 labels=$(awk -F'\t' '$2 == "label" && $5 == "showing" {n++} END {print n + 0}' "$E2E_TMP/tree.out")
 check_eq "AT-SPI: two labels, showing" "$labels" 2
-label_texts
-check_match "AT-SPI: the clock line holds the time" "$LABEL2" "$CLOCK_12"
-check_eq "AT-SPI: the date line is still empty" "$LABEL1" ""
+main_lines
+check_match "AT-SPI: the clock line holds the time" "$CLOCK_LINE" "$CLOCK_12"
+check_eq "AT-SPI: the date line is still empty" "$DATE_LINE" ""
 
 # The right button opens the menu at the pointer wherever it is pressed.
 atspi menu-events "$PORUKARI_PID" 30 >"$E2E_TMP/menu.out" 2>&1 &
@@ -121,7 +121,7 @@ menu_at() {
     local where=$1 px=$(($2 + cx)) py=$(($3 + cy)) opened id x y w h
     opened=$(grep -c '^open' "$E2E_TMP/menu.out")
     xdotool mousemove "$px" "$py" click 3
-    if ! poll 3 popup_windows_present >/dev/null; then
+    if ! poll 3 popup_open >/dev/null; then
         not_ok "right button over $where opens the menu" "no popup window appeared"
         return
     fi
@@ -139,7 +139,6 @@ menu_at() {
     check "Escape closes the menu" poll 3 no_popup_windows
 }
 menus_opened_beyond() { [ "$(grep -c '^open' "$E2E_TMP/menu.out")" -gt "$1" ]; }
-popup_windows_present() { [ -n "$(popup_windows)" ]; }
 no_popup_windows() { local p; p=$(popup_windows); [ -z "$p" ] || { echo "still open: $p"; return 1; }; }
 menu_at "the picture" 60 60
 menu_at "the clock line" 200 100

@@ -163,8 +163,9 @@ private slots:
             << QByteArray("sShortDate=d 'x") << QByteArray("ddddd dd") << "12 x 12";
         // A settings file a fuzzer made: a byte order mark inside a value prints as itself, the
         // control bytes too, and the s in it is the seconds; cut to 15 bytes, all valid UTF-8.
+        static constexpr char fuzzed[] = "sShortDate=\xEF\xBB\xBF[s1\x1Er\0\0\0\0\0\0\0\0\0\0\x1E" "1\0\0";
         QTest::newRow("short date beginning with a byte order mark")
-            << QByteArray("sShortDate=\xEF\xBB\xBF[s1\x1Er\0\0\0\0\0\0\0\0\0\0\x1E" "1\0\0", 33)
+            << QByteArray(fuzzed, sizeof fuzzed - 1)  // its zero bytes too
             << QByteArray("ddddd") << QString::fromUtf8("\xEF\xBB\xBF[71\x1Er\0\0\0\0\0\0\0\0", 16);
         QTest::newRow("missing section is all defaults") << QByteArray("sShortDate=yyyy\n[other]") << QByteArray("ddddd") << "1996";
     }
@@ -198,21 +199,23 @@ private slots:
         QCOMPARE(Text(FormatSettings.LongTimeFormat), QString("h:mm:ss AMPM"));  // before start-up reads the file
     }
 
-    // Settings are read once: a changed file changes nothing until they are read again.
+    // Settings are read once: a changed file changes nothing until they are read again. The
+    // file ends in the afternoon marker without a line break, so that reading it twice over
+    // would show as "PM[intl" where repeated lines would not.
     void readOnce()
     {
         TempDir dir;
-        QVERIFY(dir.Write("win.ini", QByteArray("[intl]\niTime=1\niTLZero=1\nsTime=.\n")));
+        QVERIFY(dir.Write("win.ini", QByteArray("[intl]\niTLZero=1\nsTime=.\ns2359=PM")));
         const ScopedEnv configHome("XDG_CONFIG_HOME", dir.Path());
         const ScopedEnv configDirs("XDG_CONFIG_DIRS", dir.FilePath("none"));
         const ScopedFormatSettings settings(TFormatSettings::FromProfile(TProfile::LoadRegionalSettings()));
         const ScopedNow now(1996, 5, 12, 14, 5, 7);
-        QCOMPARE(Text(FormatDateTime("tt", Now())), QString("14.05.07"));
+        QCOMPARE(Text(FormatDateTime("tt", Now())), QString("02.05.07 PM"));
 
         QVERIFY(dir.Write("win.ini", QByteArray("[intl]\nsTime=-\n")));
-        QCOMPARE(Text(FormatDateTime("tt", Now())), QString("14.05.07"));
+        QCOMPARE(Text(FormatDateTime("tt", Now())), QString("02.05.07 PM"));
         QVERIFY(QFile::remove(dir.FilePath("win.ini")));
-        QCOMPARE(Text(FormatDateTime("tt", Now())), QString("14.05.07"));
+        QCOMPARE(Text(FormatDateTime("tt", Now())), QString("02.05.07 PM"));
     }
 
     // Files of random bytes, from the characters that mean something to the reader and bytes

@@ -358,11 +358,13 @@ private slots:
         QCOMPARE(TProfile::RegionalSettingsPath(), path);
     }
 
-    // The profile is read once: what happens to the file afterwards does not reach it.
+    // The profile is read once: what happens to the file afterwards does not reach it. The
+    // file ends without a line break, so that reading it twice over would show in its last
+    // value (".[intl]") where repeated lines would not.
     void readsOnce()
     {
         TempDir dir;
-        QVERIFY(dir.Write("win.ini", QByteArray("[intl]\nsTime=.\n")));
+        QVERIFY(dir.Write("win.ini", QByteArray("[intl]\nsTime=.")));
         const TProfile profile = TProfile::Load(dir.NativePath("win.ini"));
         QVERIFY(dir.Write("win.ini", QByteArray("[intl]\nsTime=-\nsDate=-\n")));
         QCOMPARE(Intl(profile, "sTime"), QByteArray("."));
