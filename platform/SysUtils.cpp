@@ -14,7 +14,8 @@ using namespace std::chrono;
 // ---------------------------------------------------------------------------------------------
 // The clock
 
-timespec WallClockReading() {
+timespec WallClockReading()
+{
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
     return ts;
@@ -25,7 +26,8 @@ namespace {
 std::mutex nowMutex;
 std::function<TDateTime()> nowSource;  // empty: the system clock
 
-TDateTime SystemNow() {
+TDateTime SystemNow()
+{
     const timespec ts = WallClockReading();
     const auto millisecond = static_cast<int>(ts.tv_nsec / 1'000'000);
     const time_t seconds = ts.tv_sec;
@@ -43,7 +45,8 @@ TDateTime SystemNow() {
 
 }  // namespace
 
-TDateTime Now() {
+TDateTime Now()
+{
     std::function<TDateTime()> source;
     {
         const std::lock_guard lock(nowMutex);
@@ -52,7 +55,8 @@ TDateTime Now() {
     return source ? source() : SystemNow();
 }
 
-std::function<TDateTime()> SetNowSource(std::function<TDateTime()> source) {
+std::function<TDateTime()> SetNowSource(std::function<TDateTime()> source)
+{
     const std::lock_guard lock(nowMutex);
     return std::exchange(nowSource, std::move(source));
 }
@@ -72,13 +76,16 @@ constexpr std::array<JapaneseEra, 5> Eras = {{
 
 }  // namespace
 
-const JapaneseEra* EraOf(year_month_day date) {
+const JapaneseEra* EraOf(year_month_day date)
+{
     for (auto era = Eras.rbegin(); era != Eras.rend(); ++era)
-        if (era->FirstDay <= date) return &*era;
+        if (era->FirstDay <= date)
+            return &*era;
     return nullptr;
 }
 
-int EraYearOf(year_month_day date) {
+int EraYearOf(year_month_day date)
+{
     const int calendarYear = static_cast<int>(date.year());
     const JapaneseEra* era = EraOf(date);
     return era == nullptr ? calendarYear : calendarYear - static_cast<int>(era->FirstDay.year()) + 1;
@@ -97,9 +104,9 @@ constexpr std::array<std::string_view, 7> LongJapaneseDayNames = {"日曜日", "
                                                                   "木曜日", "金曜日", "土曜日"};
 constexpr std::array<std::string_view, 12> ShortMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-constexpr std::array<std::string_view, 12> LongMonthNames = {"January", "February", "March",     "April",
-                                                             "May",     "June",     "July",      "August",
-                                                             "September", "October", "November", "December"};
+constexpr std::array<std::string_view, 12> LongMonthNames = {"January",   "February", "March",    "April",
+                                                             "May",       "June",     "July",     "August",
+                                                             "September", "October",  "November", "December"};
 
 // What a named pattern turns into when it is met inside another named pattern.
 constexpr std::string_view FallbackDateFormat = "m/d/yy";
@@ -107,8 +114,8 @@ constexpr std::string_view FallbackShortTimeFormat = "h:mm AMPM";
 constexpr std::string_view FallbackLongTimeFormat = "h:mm:ss AMPM";
 
 enum class Kind {
-    Text,          // prints text as it is
-    Letters,       // a letter that is no element: prints as it is, but counts as an element
+    Text,     // prints text as it is
+    Letters,  // a letter that is no element: prints as it is, but counts as an element
     DateSeparator,
     TimeSeparator,
     Day,
@@ -137,39 +144,45 @@ struct Element {
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
     for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (LowerAscii(text[i]) != prefix[i]) return false;
+        if (LowerAscii(text[i]) != prefix[i])
+            return false;
     return true;
 }
 
-Kind LetterKind(char lower, std::size_t count) {
+Kind LetterKind(char lower, std::size_t count)
+{
     switch (lower) {
-        case 'd': return Kind::Day;
-        case 'a': return count >= 3 ? Kind::JapaneseDay : Kind::Letters;
-        case 'm': return Kind::Month;
-        case 'y': return Kind::Year;
-        case 'e': return Kind::EraYear;
-        case 'g': return Kind::Era;
-        case 'h': return Kind::Hour;
-        case 'n': return Kind::Minute;
-        case 's': return Kind::Second;
-        case 'z': return Kind::Millisecond;
-        case 't': return Kind::Time;
-        case 'c': return Kind::DateTime;
-        default: return Kind::Letters;
+    case 'd': return Kind::Day;
+    case 'a': return count >= 3 ? Kind::JapaneseDay : Kind::Letters;
+    case 'm': return Kind::Month;
+    case 'y': return Kind::Year;
+    case 'e': return Kind::EraYear;
+    case 'g': return Kind::Era;
+    case 'h': return Kind::Hour;
+    case 'n': return Kind::Minute;
+    case 's': return Kind::Second;
+    case 'z': return Kind::Millisecond;
+    case 't': return Kind::Time;
+    case 'c': return Kind::DateTime;
+    default: return Kind::Letters;
     }
 }
 
 // Reads the element at pos (pos < pattern.size()) and moves pos past it. Every call moves pos
 // on by at least one byte.
-Element NextElement(std::string_view pattern, std::size_t& pos) {
+Element NextElement(std::string_view pattern, std::size_t& pos)
+{
     const std::string_view rest = pattern.substr(pos);
     const char c = rest.front();
     if (c == '"' || c == '\'') {
         const std::size_t close = rest.find(c, 1);
-        const std::string_view inner = rest.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
+        const std::string_view inner = rest.substr(
+            1, close == std::string_view::npos ? std::string_view::npos : close - 1);
         pos = close == std::string_view::npos ? pattern.size() : pos + close + 1;
         return {Kind::Text, 1, inner};
     }
@@ -198,7 +211,8 @@ Element NextElement(std::string_view pattern, std::size_t& pos) {
             }
         }
         std::size_t count = 1;
-        while (count < rest.size() && rest[count] == c) ++count;
+        while (count < rest.size() && rest[count] == c)
+            ++count;
         pos += count;
         return {LetterKind(lower, count), count, rest.substr(0, count)};
     }
@@ -210,19 +224,24 @@ Element NextElement(std::string_view pattern, std::size_t& pos) {
 
 bool IsAmPm(Kind kind) { return kind == Kind::AmPmWritten || kind == Kind::APWritten || kind == Kind::AmPmSettings; }
 
-bool UsesTwelveHourClock(std::string_view pattern) {
+bool UsesTwelveHourClock(std::string_view pattern)
+{
     for (std::size_t pos = 0; pos < pattern.size();)
-        if (IsAmPm(NextElement(pattern, pos).kind)) return true;
+        if (IsAmPm(NextElement(pattern, pos).kind))
+            return true;
     return false;
 }
 
-void AppendNumber(String& out, long long value, int minDigits) {
-    if (value < 0) out += '-';
+void AppendNumber(String& out, long long value, int minDigits)
+{
+    if (value < 0)
+        out += '-';
     const unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
                                                    : static_cast<unsigned long long>(value);
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
-    for (auto n = end - digits; n < minDigits; ++n) out += '0';
+    for (auto n = end - digits; n < minDigits; ++n)
+        out += '0';
     out.append(digits, end);
 }
 
@@ -239,103 +258,107 @@ struct Parts {
 class Formatter {
 public:
     Formatter(String& out, const Parts& value, const TFormatSettings& settings)
-        : out_(out), value_(value), settings_(settings) {}
+        : out_(out), value_(value), settings_(settings)
+    {}
 
     // Formats one pattern. inDate/inTime: the pattern is (inside) a named date/time pattern.
-    void Format(std::string_view pattern, bool inDate, bool inTime) {
+    void Format(std::string_view pattern, bool inDate, bool inTime)
+    {
         const bool twelveHour = UsesTwelveHourClock(pattern);
         Kind last = Kind::Text;  // the last letter element, for "m after h means minutes"
         for (std::size_t pos = 0; pos < pattern.size();) {
             const Element e = NextElement(pattern, pos);
             Print(e, last, twelveHour, inDate, inTime);
-            if (e.kind != Kind::Text && e.kind != Kind::DateSeparator && e.kind != Kind::TimeSeparator) last = e.kind;
+            if (e.kind != Kind::Text && e.kind != Kind::DateSeparator && e.kind != Kind::TimeSeparator)
+                last = e.kind;
         }
     }
 
 private:
     void Text(std::string_view text) { AppendSanitizedUtf8(out_, text); }
 
-    void DatePattern(std::string_view named, bool inDate, bool inTime) {
+    void DatePattern(std::string_view named, bool inDate, bool inTime)
+    {
         if (inDate || inTime)
             Format(FallbackDateFormat, true, inTime);
         else
             Format(named, true, false);
     }
 
-    void Print(const Element& e, Kind last, bool twelveHour, bool inDate, bool inTime) {
+    void Print(const Element& e, Kind last, bool twelveHour, bool inDate, bool inTime)
+    {
         const auto& date = value_.date;
         const auto& time = value_.time;
         const std::size_t n = e.count;
         switch (e.kind) {
-            case Kind::Text:
-            case Kind::Letters: Text(e.text); break;
-            case Kind::DateSeparator: Text(settings_.DateSeparator); break;
-            case Kind::TimeSeparator: Text(settings_.TimeSeparator); break;
-            case Kind::Day:
-                if (n <= 2)
-                    AppendNumber(out_, static_cast<unsigned>(date.day()), static_cast<int>(n));
-                else if (n == 3)
-                    out_ += ShortDayNames[value_.weekday];
-                else if (n == 4)
-                    out_ += LongDayNames[value_.weekday];
-                else
-                    DatePattern(n == 5 ? settings_.ShortDateFormat : settings_.LongDateFormat, inDate, inTime);
-                break;
-            case Kind::JapaneseDay:
-                out_ += n == 3 ? ShortJapaneseDayNames[value_.weekday] : LongJapaneseDayNames[value_.weekday];
-                break;
-            case Kind::Month: {
-                if (n <= 2 && last == Kind::Hour) {
-                    AppendNumber(out_, time.minutes().count(), static_cast<int>(n));
-                    break;
-                }
-                const unsigned month = static_cast<unsigned>(date.month());  // 1..12
-                if (n <= 2)
-                    AppendNumber(out_, month, static_cast<int>(n));
-                else
-                    out_ += (n == 3 ? ShortMonthNames : LongMonthNames)[month - 1];
+        case Kind::Text:
+        case Kind::Letters: Text(e.text); break;
+        case Kind::DateSeparator: Text(settings_.DateSeparator); break;
+        case Kind::TimeSeparator: Text(settings_.TimeSeparator); break;
+        case Kind::Day:
+            if (n <= 2)
+                AppendNumber(out_, static_cast<unsigned>(date.day()), static_cast<int>(n));
+            else if (n == 3)
+                out_ += ShortDayNames[value_.weekday];
+            else if (n == 4)
+                out_ += LongDayNames[value_.weekday];
+            else
+                DatePattern(n == 5 ? settings_.ShortDateFormat : settings_.LongDateFormat, inDate, inTime);
+            break;
+        case Kind::JapaneseDay:
+            out_ += n == 3 ? ShortJapaneseDayNames[value_.weekday] : LongJapaneseDayNames[value_.weekday];
+            break;
+        case Kind::Month: {
+            if (n <= 2 && last == Kind::Hour) {
+                AppendNumber(out_, time.minutes().count(), static_cast<int>(n));
                 break;
             }
-            case Kind::Year: {
-                const int year = static_cast<int>(date.year());
-                if (n <= 2)
-                    AppendNumber(out_, (year < 0 ? -year : year) % 100, 2);
-                else
-                    AppendNumber(out_, year, 4);
-                break;
+            const unsigned month = static_cast<unsigned>(date.month());  // 1..12
+            if (n <= 2)
+                AppendNumber(out_, month, static_cast<int>(n));
+            else
+                out_ += (n == 3 ? ShortMonthNames : LongMonthNames)[month - 1];
+            break;
+        }
+        case Kind::Year: {
+            const int year = static_cast<int>(date.year());
+            if (n <= 2)
+                AppendNumber(out_, (year < 0 ? -year : year) % 100, 2);
+            else
+                AppendNumber(out_, year, 4);
+            break;
+        }
+        case Kind::EraYear: AppendNumber(out_, EraYearOf(date), n == 1 ? 1 : 2); break;
+        case Kind::Era:
+            if (const JapaneseEra* era = EraOf(date))
+                out_ += n == 1 ? era->Initial : n == 2 ? era->FirstKanji : era->Name;
+            break;
+        case Kind::Hour: {
+            long long hour = time.hours().count();
+            if (twelveHour)
+                hour = hour % 12 == 0 ? 12 : hour % 12;
+            AppendNumber(out_, hour, n == 1 ? 1 : 2);
+            break;
+        }
+        case Kind::Minute: AppendNumber(out_, time.minutes().count(), n == 1 ? 1 : 2); break;
+        case Kind::Second: AppendNumber(out_, time.seconds().count(), n == 1 ? 1 : 2); break;
+        case Kind::Millisecond: AppendNumber(out_, time.subseconds().count(), n == 1 ? 1 : 3); break;
+        case Kind::Time:
+            if (inTime)
+                Format(n == 1 ? FallbackShortTimeFormat : FallbackLongTimeFormat, inDate, true);
+            else
+                Format(n == 1 ? settings_.ShortTimeFormat : settings_.LongTimeFormat, inDate, true);
+            break;
+        case Kind::DateTime:
+            DatePattern(settings_.ShortDateFormat, inDate, inTime);
+            if (!inDate && !inTime && !value_.IsMidnight()) {
+                out_ += ' ';
+                Format(settings_.LongTimeFormat, false, true);
             }
-            case Kind::EraYear: AppendNumber(out_, EraYearOf(date), n == 1 ? 1 : 2); break;
-            case Kind::Era:
-                if (const JapaneseEra* era = EraOf(date))
-                    out_ += n == 1 ? era->Initial : n == 2 ? era->FirstKanji : era->Name;
-                break;
-            case Kind::Hour: {
-                long long hour = time.hours().count();
-                if (twelveHour) hour = hour % 12 == 0 ? 12 : hour % 12;
-                AppendNumber(out_, hour, n == 1 ? 1 : 2);
-                break;
-            }
-            case Kind::Minute: AppendNumber(out_, time.minutes().count(), n == 1 ? 1 : 2); break;
-            case Kind::Second: AppendNumber(out_, time.seconds().count(), n == 1 ? 1 : 2); break;
-            case Kind::Millisecond: AppendNumber(out_, time.subseconds().count(), n == 1 ? 1 : 3); break;
-            case Kind::Time:
-                if (inTime)
-                    Format(n == 1 ? FallbackShortTimeFormat : FallbackLongTimeFormat, inDate, true);
-                else
-                    Format(n == 1 ? settings_.ShortTimeFormat : settings_.LongTimeFormat, inDate, true);
-                break;
-            case Kind::DateTime:
-                DatePattern(settings_.ShortDateFormat, inDate, inTime);
-                if (!inDate && !inTime && !value_.IsMidnight()) {
-                    out_ += ' ';
-                    Format(settings_.LongTimeFormat, false, true);
-                }
-                break;
-            case Kind::AmPmWritten: Text(value_.IsMorning() ? e.text.substr(0, 2) : e.text.substr(3, 2)); break;
-            case Kind::APWritten: Text(value_.IsMorning() ? e.text.substr(0, 1) : e.text.substr(2, 1)); break;
-            case Kind::AmPmSettings:
-                Text(value_.IsMorning() ? settings_.TimeAMString : settings_.TimePMString);
-                break;
+            break;
+        case Kind::AmPmWritten: Text(value_.IsMorning() ? e.text.substr(0, 2) : e.text.substr(3, 2)); break;
+        case Kind::APWritten: Text(value_.IsMorning() ? e.text.substr(0, 1) : e.text.substr(2, 1)); break;
+        case Kind::AmPmSettings: Text(value_.IsMorning() ? settings_.TimeAMString : settings_.TimePMString); break;
         }
     }
 
@@ -346,7 +369,8 @@ private:
 
 }  // namespace
 
-String FormatDateTime(std::string_view pattern, const TDateTime& value, const TFormatSettings& settings) {
+String FormatDateTime(std::string_view pattern, const TDateTime& value, const TFormatSettings& settings)
+{
     const Parts parts{value.Date(), value.DayOfWeek().c_encoding(), value.TimeOfDay()};
     String out;
     out.reserve(pattern.size() * 2);
@@ -354,6 +378,7 @@ String FormatDateTime(std::string_view pattern, const TDateTime& value, const TF
     return out;
 }
 
-String FormatDateTime(std::string_view pattern, const TDateTime& value) {
+String FormatDateTime(std::string_view pattern, const TDateTime& value)
+{
     return FormatDateTime(pattern, value, FormatSettings);
 }
