@@ -8,7 +8,7 @@
 
 namespace {
 
-bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 // Owns an iconv conversion descriptor; invalid when glibc lacks the conversion.
 class IconvHandle {
@@ -30,7 +30,7 @@ private:
 
 // Decodes one CP932 byte sequence; returns the code point, or nothing when the sequence is
 // not exactly one CP932 character.
-std::optional<char32_t> DecodeOne(iconv_t cd, const unsigned char* bytes, std::size_t count)
+std::optional<char32_t> decodeOne(iconv_t cd, const unsigned char* bytes, std::size_t count)
 {
     iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
     char in[2] = {static_cast<char>(bytes[0]), count > 1 ? static_cast<char>(bytes[1]) : '\0'};
@@ -51,7 +51,7 @@ std::optional<char32_t> DecodeOne(iconv_t cd, const unsigned char* bytes, std::s
 // hold. Characters above U+FFFF are never CP932.
 using LengthTable = std::array<std::uint8_t, 0x10000>;
 
-LengthTable BuildLengthTable()
+LengthTable buildLengthTable()
 {
     LengthTable table{};
     IconvHandle cd("UTF-32LE", "CP932");
@@ -62,7 +62,7 @@ LengthTable BuildLengthTable()
         return table;
     }
     auto note = [&](const unsigned char* bytes, std::size_t count) {
-        const auto cp = DecodeOne(cd.get(), bytes, count);
+        const auto cp = decodeOne(cd.get(), bytes, count);
         if (!cp || *cp >= table.size())
             return;
         auto& slot = table[*cp];
@@ -86,9 +86,9 @@ LengthTable BuildLengthTable()
     return table;
 }
 
-const LengthTable& Lengths()
+const LengthTable& lengths()
 {
-    static const LengthTable table = BuildLengthTable();  // thread-safe one-time initialisation
+    static const LengthTable table = buildLengthTable();  // thread-safe one-time initialisation
     return table;
 }
 
@@ -135,7 +135,7 @@ Utf8Char DecodeUtf8(std::string_view text, std::size_t pos)
     cp = (cp << 6) | (b1 & 0x3F);
     for (std::size_t i = 2; i < length; ++i) {
         const unsigned char b = at(pos + i);
-        if (!IsContinuation(b))
+        if (!isContinuation(b))
             return invalid;
         cp = (cp << 6) | (b & 0x3F);
     }
@@ -234,13 +234,13 @@ std::size_t Cp932CharLength(char32_t codePoint)
         return 1;
     if (codePoint >= 0x10000)
         return 0;
-    return Lengths()[codePoint];
+    return lengths()[codePoint];
 }
 
 namespace {
 
 // Bytes one decoded UTF-8 character counts for in the CP932 limits.
-std::size_t CountedLength(const Utf8Char& c)
+std::size_t countedLength(const Utf8Char& c)
 {
     if (!c.valid)
         return 1;
@@ -255,7 +255,7 @@ std::size_t Cp932Length(std::string_view utf8)
     std::size_t total = 0;
     for (std::size_t pos = 0; pos < utf8.size();) {
         const Utf8Char c = DecodeUtf8(utf8, pos);
-        total += CountedLength(c);
+        total += countedLength(c);
         pos += c.length;
     }
     return total;
@@ -267,7 +267,7 @@ String CutToCp932Bytes(std::string_view utf8, std::size_t maxBytes)
     std::size_t pos = 0;
     while (pos < utf8.size()) {
         const Utf8Char c = DecodeUtf8(utf8, pos);
-        const std::size_t n = CountedLength(c);
+        const std::size_t n = countedLength(c);
         if (n > maxBytes - total)
             break;
         total += n;

@@ -10,7 +10,7 @@ namespace {
 constexpr std::string_view Section = "intl";
 
 // The first whole character of a value, or fallback when the key is missing or empty.
-String FirstCharacter(const std::optional<String>& value, std::string_view fallback)
+String firstCharacter(const std::optional<String>& value, std::string_view fallback)
 {
     if (!value || value->empty())
         return String(fallback);
@@ -18,7 +18,7 @@ String FirstCharacter(const std::optional<String>& value, std::string_view fallb
     return value->substr(0, c.length);
 }
 
-String TimeFormat(const TFormatSettings& s, bool withSeconds)
+String timeFormat(const TFormatSettings& s, bool withSeconds)
 {
     const bool twelveHour = s.TimeFormat24 == 0;
     String format;
@@ -35,8 +35,8 @@ String TimeFormat(const TFormatSettings& s, bool withSeconds)
 
 void TFormatSettings::BuildTimeFormats()
 {
-    ShortTimeFormat = TimeFormat(*this, false);
-    LongTimeFormat = TimeFormat(*this, true);
+    ShortTimeFormat = timeFormat(*this, false);
+    LongTimeFormat = timeFormat(*this, true);
 }
 
 TFormatSettings TFormatSettings::Defaults()
@@ -51,8 +51,8 @@ TFormatSettings TFormatSettings::FromProfile(const TProfile& profile)
     TFormatSettings s;
     if (auto v = profile.ReadString(Section, "sShortDate"))
         s.ShortDateFormat = CutToCp932Bytes(*v, MaxShortDateFormatBytes);
-    s.DateSeparator = FirstCharacter(profile.ReadString(Section, "sDate"), s.DateSeparator);
-    s.TimeSeparator = FirstCharacter(profile.ReadString(Section, "sTime"), s.TimeSeparator);
+    s.DateSeparator = firstCharacter(profile.ReadString(Section, "sDate"), s.DateSeparator);
+    s.TimeSeparator = firstCharacter(profile.ReadString(Section, "sTime"), s.TimeSeparator);
     s.TimeFormat24 = profile.ReadInteger(Section, "iTime", s.TimeFormat24);
     s.TimeMarkerPrefix = profile.ReadInteger(Section, "iTimePrefix", s.TimeMarkerPrefix);
     s.TimeLeadingZero = profile.ReadInteger(Section, "iTLZero", s.TimeLeadingZero);

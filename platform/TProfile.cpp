@@ -15,7 +15,7 @@ constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
 // The blanks around names and values. A line never holds CR or LF: they end it.
 constexpr std::string_view Blanks = " \t";
 
-String FoldedCase(std::string_view s)
+String foldedCase(std::string_view s)
 {
     String out(s);
     for (char& c : out)
@@ -25,7 +25,7 @@ String FoldedCase(std::string_view s)
 }
 
 // The profile's text in UTF-8, whichever encoding the bytes were in.
-String DecodedText(std::string_view bytes)
+String decodedText(std::string_view bytes)
 {
     if (bytes.starts_with(Utf8Bom)) {
         String out;
@@ -38,7 +38,7 @@ String DecodedText(std::string_view bytes)
 }
 
 // An absolute directory named by an environment variable, or nothing.
-std::optional<std::filesystem::path> AbsoluteDirFromEnv(const char* name)
+std::optional<std::filesystem::path> absoluteDirFromEnv(const char* name)
 {
     const char* value = std::getenv(name);
     if (value == nullptr || *value == '\0')
@@ -53,7 +53,7 @@ std::optional<std::filesystem::path> AbsoluteDirFromEnv(const char* name)
 
 TProfile TProfile::FromBytes(std::string_view bytes)
 {
-    const String text = DecodedText(bytes);
+    const String text = decodedText(bytes);
     TProfile profile;
     std::map<String, String>* section = nullptr;  // lines before the first section belong nowhere
 
@@ -74,7 +74,7 @@ TProfile TProfile::FromBytes(std::string_view bytes)
         if (line.front() == '[') {
             std::string_view name = line.substr(1);
             name = name.substr(0, name.find(']'));
-            section = &profile.sections_[FoldedCase(Trimmed(name, Blanks))];
+            section = &profile.sections_[foldedCase(Trimmed(name, Blanks))];
             continue;
         }
         const std::size_t equals = line.find('=');
@@ -86,7 +86,7 @@ TProfile TProfile::FromBytes(std::string_view bytes)
         std::string_view value = Trimmed(line.substr(equals + 1), Blanks);
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
             value = value.substr(1, value.size() - 2);
-        section->try_emplace(FoldedCase(key), value);  // the first of repeated keys wins
+        section->try_emplace(foldedCase(key), value);  // the first of repeated keys wins
     }
     return profile;
 }
@@ -111,9 +111,9 @@ std::optional<std::filesystem::path> TProfile::RegionalSettingsPath()
 {
     constexpr std::string_view FileName = "win.ini";
     std::vector<std::filesystem::path> dirs;
-    if (auto home = AbsoluteDirFromEnv("XDG_CONFIG_HOME")) {
+    if (auto home = absoluteDirFromEnv("XDG_CONFIG_HOME")) {
         dirs.push_back(*home);
-    } else if (auto userHome = AbsoluteDirFromEnv("HOME")) {
+    } else if (auto userHome = absoluteDirFromEnv("HOME")) {
         dirs.push_back(*userHome / ".config");
     }
 
@@ -146,10 +146,10 @@ TProfile TProfile::LoadRegionalSettings()
 
 std::optional<String> TProfile::ReadString(std::string_view section, std::string_view key) const
 {
-    const auto s = sections_.find(FoldedCase(Trimmed(section, Blanks)));
+    const auto s = sections_.find(foldedCase(Trimmed(section, Blanks)));
     if (s == sections_.end())
         return std::nullopt;
-    const auto k = s->second.find(FoldedCase(Trimmed(key, Blanks)));
+    const auto k = s->second.find(foldedCase(Trimmed(key, Blanks)));
     if (k == s->second.end())
         return std::nullopt;
     return k->second;
