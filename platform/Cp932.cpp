@@ -8,14 +8,16 @@
 
 namespace {
 
-bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 // Owns an iconv conversion descriptor; invalid when glibc lacks the conversion.
 class IconvHandle {
 public:
     IconvHandle(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-    ~IconvHandle() {
-        if (valid()) iconv_close(cd_);
+    ~IconvHandle()
+    {
+        if (valid())
+            iconv_close(cd_);
     }
     IconvHandle(const IconvHandle&) = delete;
     IconvHandle& operator=(const IconvHandle&) = delete;
@@ -28,7 +30,8 @@ private:
 
 // Decodes one CP932 byte sequence; returns the code point, or nothing when the sequence is
 // not exactly one CP932 character.
-std::optional<char32_t> DecodeOne(iconv_t cd, const unsigned char* bytes, std::size_t count) {
+std::optional<char32_t> decodeOne(iconv_t cd, const unsigned char* bytes, std::size_t count)
+{
     iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
     char in[2] = {static_cast<char>(bytes[0]), count > 1 ? static_cast<char>(bytes[1]) : '\0'};
     char out[8];
@@ -48,28 +51,34 @@ std::optional<char32_t> DecodeOne(iconv_t cd, const unsigned char* bytes, std::s
 // hold. Characters above U+FFFF are never CP932.
 using LengthTable = std::array<std::uint8_t, 0x10000>;
 
-LengthTable BuildLengthTable() {
+LengthTable buildLengthTable()
+{
     LengthTable table{};
     IconvHandle cd("UTF-32LE", "CP932");
     if (!cd.valid()) {
         // No CP932 in this C library: only ASCII is known to be single-byte.
-        for (char32_t c = 0; c < 0x80; ++c) table[c] = 1;
+        for (char32_t c = 0; c < 0x80; ++c)
+            table[c] = 1;
         return table;
     }
     auto note = [&](const unsigned char* bytes, std::size_t count) {
-        const auto cp = DecodeOne(cd.get(), bytes, count);
-        if (!cp || *cp >= table.size()) return;
+        const auto cp = decodeOne(cd.get(), bytes, count);
+        if (!cp || *cp >= table.size())
+            return;
         auto& slot = table[*cp];
-        if (slot == 0 || slot > count) slot = static_cast<std::uint8_t>(count);
+        if (slot == 0 || slot > count)
+            slot = static_cast<std::uint8_t>(count);
     };
     for (unsigned b = 0; b < 0x100; ++b) {
         const unsigned char one[1] = {static_cast<unsigned char>(b)};
         note(one, 1);
     }
     for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
-        if (lead >= 0xA0 && lead < 0xE0) continue;  // single-byte range, never a lead byte
+        if (lead >= 0xA0 && lead < 0xE0)
+            continue;  // single-byte range, never a lead byte
         for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
-            if (trail == 0x7F) continue;
+            if (trail == 0x7F)
+                continue;
             const unsigned char two[2] = {static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)};
             note(two, 2);
         }
@@ -77,19 +86,23 @@ LengthTable BuildLengthTable() {
     return table;
 }
 
-const LengthTable& Lengths() {
-    static const LengthTable table = BuildLengthTable();  // thread-safe one-time initialisation
+const LengthTable& lengths()
+{
+    static const LengthTable table = buildLengthTable();  // thread-safe one-time initialisation
     return table;
 }
 
 }  // namespace
 
-Utf8Char DecodeUtf8(std::string_view text, std::size_t pos) {
-    if (pos >= text.size()) return {0, 0, false};
+Utf8Char DecodeUtf8(std::string_view text, std::size_t pos)
+{
+    if (pos >= text.size())
+        return {0, 0, false};
     const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char b0 = at(pos);
     const Utf8Char invalid{ReplacementCharacter, 1, false};
-    if (b0 < 0x80) return {b0, 1, true};
+    if (b0 < 0x80)
+        return {b0, 1, true};
 
     std::size_t length;
     char32_t cp;
@@ -100,39 +113,50 @@ Utf8Char DecodeUtf8(std::string_view text, std::size_t pos) {
     } else if (b0 >= 0xE0 && b0 <= 0xEF) {
         length = 3;
         cp = b0 & 0x0F;
-        if (b0 == 0xE0) low = 0xA0;   // no overlong forms
-        if (b0 == 0xED) high = 0x9F;  // no surrogates
+        if (b0 == 0xE0)
+            low = 0xA0;  // no overlong forms
+        if (b0 == 0xED)
+            high = 0x9F;  // no surrogates
     } else if (b0 >= 0xF0 && b0 <= 0xF4) {
         length = 4;
         cp = b0 & 0x07;
-        if (b0 == 0xF0) low = 0x90;   // no overlong forms
-        if (b0 == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+        if (b0 == 0xF0)
+            low = 0x90;  // no overlong forms
+        if (b0 == 0xF4)
+            high = 0x8F;  // nothing above U+10FFFF
     } else {
         return invalid;
     }
-    if (text.size() - pos < length) return invalid;
+    if (text.size() - pos < length)
+        return invalid;
     const unsigned char b1 = at(pos + 1);
-    if (b1 < low || b1 > high) return invalid;
+    if (b1 < low || b1 > high)
+        return invalid;
     cp = (cp << 6) | (b1 & 0x3F);
     for (std::size_t i = 2; i < length; ++i) {
         const unsigned char b = at(pos + i);
-        if (!IsContinuation(b)) return invalid;
+        if (!isContinuation(b))
+            return invalid;
         cp = (cp << 6) | (b & 0x3F);
     }
     return {cp, length, true};
 }
 
-bool IsValidUtf8(std::string_view text) {
+bool IsValidUtf8(std::string_view text)
+{
     for (std::size_t pos = 0; pos < text.size();) {
         const Utf8Char c = DecodeUtf8(text, pos);
-        if (!c.valid) return false;
+        if (!c.valid)
+            return false;
         pos += c.length;
     }
     return true;
 }
 
-void AppendUtf8(String& out, char32_t cp) {
-    if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) cp = ReplacementCharacter;
+void AppendUtf8(String& out, char32_t cp)
+{
+    if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+        cp = ReplacementCharacter;
     if (cp < 0x80) {
         out += static_cast<char>(cp);
     } else if (cp < 0x800) {
@@ -150,7 +174,8 @@ void AppendUtf8(String& out, char32_t cp) {
     }
 }
 
-void AppendSanitizedUtf8(String& out, std::string_view text) {
+void AppendSanitizedUtf8(String& out, std::string_view text)
+{
     std::size_t runStart = 0;  // start of the current run of valid characters
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -165,7 +190,8 @@ void AppendSanitizedUtf8(String& out, std::string_view text) {
     out.append(text.substr(runStart));
 }
 
-String Cp932ToUtf8(std::string_view cp932) {
+String Cp932ToUtf8(std::string_view cp932)
+{
     String out;
     out.reserve(cp932.size() + cp932.size() / 2);
     IconvHandle cd("UTF-8", "CP932");
@@ -188,8 +214,10 @@ String Cp932ToUtf8(std::string_view cp932) {
         const std::size_t result = iconv(cd.get(), &in, &inLeft, &outPtr, &outLeft);
         const int error = errno;
         out.append(buffer, sizeof buffer - outLeft);
-        if (result != static_cast<std::size_t>(-1)) break;
-        if (error == E2BIG) continue;
+        if (result != static_cast<std::size_t>(-1))
+            break;
+        if (error == E2BIG)
+            continue;
         // EILSEQ (a byte or pair CP932 does not define) or EINVAL (a lead byte at the very end):
         // mark it and go on with the next byte.
         AppendUtf8(out, ReplacementCharacter);
@@ -200,40 +228,48 @@ String Cp932ToUtf8(std::string_view cp932) {
     return out;
 }
 
-std::size_t Cp932CharLength(char32_t codePoint) {
-    if (codePoint < 0x80) return 1;
-    if (codePoint >= 0x10000) return 0;
-    return Lengths()[codePoint];
+std::size_t Cp932CharLength(char32_t codePoint)
+{
+    if (codePoint < 0x80)
+        return 1;
+    if (codePoint >= 0x10000)
+        return 0;
+    return lengths()[codePoint];
 }
 
 namespace {
 
 // Bytes one decoded UTF-8 character counts for in the CP932 limits.
-std::size_t CountedLength(const Utf8Char& c) {
-    if (!c.valid) return 1;
+std::size_t countedLength(const Utf8Char& c)
+{
+    if (!c.valid)
+        return 1;
     const std::size_t n = Cp932CharLength(c.codePoint);
     return n == 0 ? 2 : n;
 }
 
 }  // namespace
 
-std::size_t Cp932Length(std::string_view utf8) {
+std::size_t Cp932Length(std::string_view utf8)
+{
     std::size_t total = 0;
     for (std::size_t pos = 0; pos < utf8.size();) {
         const Utf8Char c = DecodeUtf8(utf8, pos);
-        total += CountedLength(c);
+        total += countedLength(c);
         pos += c.length;
     }
     return total;
 }
 
-String CutToCp932Bytes(std::string_view utf8, std::size_t maxBytes) {
+String CutToCp932Bytes(std::string_view utf8, std::size_t maxBytes)
+{
     std::size_t total = 0;
     std::size_t pos = 0;
     while (pos < utf8.size()) {
         const Utf8Char c = DecodeUtf8(utf8, pos);
-        const std::size_t n = CountedLength(c);
-        if (n > maxBytes - total) break;
+        const std::size_t n = countedLength(c);
+        if (n > maxBytes - total)
+            break;
         total += n;
         pos += c.length;
     }

@@ -14,7 +14,8 @@ using namespace std::chrono;
 // ---------------------------------------------------------------------------------------------
 // The clock
 
-timespec WallClockReading() {
+timespec WallClockReading()
+{
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
     return ts;
@@ -25,7 +26,8 @@ namespace {
 std::mutex nowMutex;
 std::function<TDateTime()> nowSource;  // empty: the system clock
 
-TDateTime SystemNow() {
+TDateTime systemNow()
+{
     const timespec ts = WallClockReading();
     const auto millisecond = static_cast<int>(ts.tv_nsec / 1'000'000);
     const time_t seconds = ts.tv_sec;
@@ -43,16 +45,18 @@ TDateTime SystemNow() {
 
 }  // namespace
 
-TDateTime Now() {
+TDateTime Now()
+{
     std::function<TDateTime()> source;
     {
         const std::lock_guard lock(nowMutex);
         source = nowSource;
     }
-    return source ? source() : SystemNow();
+    return source ? source() : systemNow();
 }
 
-std::function<TDateTime()> SetNowSource(std::function<TDateTime()> source) {
+std::function<TDateTime()> SetNowSource(std::function<TDateTime()> source)
+{
     const std::lock_guard lock(nowMutex);
     return std::exchange(nowSource, std::move(source));
 }
@@ -72,13 +76,16 @@ constexpr std::array<JapaneseEra, 5> Eras = {{
 
 }  // namespace
 
-const JapaneseEra* EraOf(year_month_day date) {
+const JapaneseEra* EraOf(year_month_day date)
+{
     for (auto era = Eras.rbegin(); era != Eras.rend(); ++era)
-        if (era->FirstDay <= date) return &*era;
+        if (era->FirstDay <= date)
+            return &*era;
     return nullptr;
 }
 
-int EraYearOf(year_month_day date) {
+int EraYearOf(year_month_day date)
+{
     const int calendarYear = static_cast<int>(date.year());
     const JapaneseEra* era = EraOf(date);
     return era == nullptr ? calendarYear : calendarYear - static_cast<int>(era->FirstDay.year()) + 1;
@@ -97,9 +104,9 @@ constexpr std::array<std::string_view, 7> LongJapaneseDayNames = {"日曜日", "
                                                                   "木曜日", "金曜日", "土曜日"};
 constexpr std::array<std::string_view, 12> ShortMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-constexpr std::array<std::string_view, 12> LongMonthNames = {"January", "February", "March",     "April",
-                                                             "May",     "June",     "July",      "August",
-                                                             "September", "October", "November", "December"};
+constexpr std::array<std::string_view, 12> LongMonthNames = {"January",   "February", "March",    "April",
+                                                             "May",       "June",     "July",     "August",
+                                                             "September", "October",  "November", "December"};
 
 // What a named pattern turns into when it is met inside another named pattern.
 constexpr std::string_view FallbackDateFormat = "m/d/yy";
@@ -107,8 +114,8 @@ constexpr std::string_view FallbackShortTimeFormat = "h:mm AMPM";
 constexpr std::string_view FallbackLongTimeFormat = "h:mm:ss AMPM";
 
 enum class Kind {
-    Text,          // prints text as it is
-    Letters,       // a letter that is no element: prints as it is, but counts as an element
+    Text,     // prints text as it is
+    Letters,  // a letter that is no element: prints as it is, but counts as an element
     DateSeparator,
     TimeSeparator,
     Day,
@@ -134,42 +141,48 @@ struct Element {
     std::string_view text;  // the element as written, or the text to print
 };
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
+bool startsWithIgnoringCase(std::string_view text, std::string_view prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
     for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (LowerAscii(text[i]) != prefix[i]) return false;
+        if (lowerAscii(text[i]) != prefix[i])
+            return false;
     return true;
 }
 
-Kind LetterKind(char lower, std::size_t count) {
+Kind letterKind(char lower, std::size_t count)
+{
     switch (lower) {
-        case 'd': return Kind::Day;
-        case 'a': return count >= 3 ? Kind::JapaneseDay : Kind::Letters;
-        case 'm': return Kind::Month;
-        case 'y': return Kind::Year;
-        case 'e': return Kind::EraYear;
-        case 'g': return Kind::Era;
-        case 'h': return Kind::Hour;
-        case 'n': return Kind::Minute;
-        case 's': return Kind::Second;
-        case 'z': return Kind::Millisecond;
-        case 't': return Kind::Time;
-        case 'c': return Kind::DateTime;
-        default: return Kind::Letters;
+    case 'd': return Kind::Day;
+    case 'a': return count >= 3 ? Kind::JapaneseDay : Kind::Letters;
+    case 'm': return Kind::Month;
+    case 'y': return Kind::Year;
+    case 'e': return Kind::EraYear;
+    case 'g': return Kind::Era;
+    case 'h': return Kind::Hour;
+    case 'n': return Kind::Minute;
+    case 's': return Kind::Second;
+    case 'z': return Kind::Millisecond;
+    case 't': return Kind::Time;
+    case 'c': return Kind::DateTime;
+    default: return Kind::Letters;
     }
 }
 
 // Reads the element at pos (pos < pattern.size()) and moves pos past it. Every call moves pos
 // on by at least one byte.
-Element NextElement(std::string_view pattern, std::size_t& pos) {
+Element nextElement(std::string_view pattern, std::size_t& pos)
+{
     const std::string_view rest = pattern.substr(pos);
     const char c = rest.front();
     if (c == '"' || c == '\'') {
         const std::size_t close = rest.find(c, 1);
-        const std::string_view inner = rest.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
+        const std::string_view inner = rest.substr(
+            1, close == std::string_view::npos ? std::string_view::npos : close - 1);
         pos = close == std::string_view::npos ? pattern.size() : pos + close + 1;
         return {Kind::Text, 1, inner};
     }
@@ -181,26 +194,27 @@ Element NextElement(std::string_view pattern, std::size_t& pos) {
         ++pos;
         return {Kind::TimeSeparator, 1, rest.substr(0, 1)};
     }
-    if (IsAsciiLetter(c)) {
-        const char lower = LowerAscii(c);
+    if (isAsciiLetter(c)) {
+        const char lower = lowerAscii(c);
         if (lower == 'a') {
-            if (StartsWithIgnoringCase(rest, "am/pm")) {
+            if (startsWithIgnoringCase(rest, "am/pm")) {
                 pos += 5;
                 return {Kind::AmPmWritten, 1, rest.substr(0, 5)};
             }
-            if (StartsWithIgnoringCase(rest, "ampm")) {
+            if (startsWithIgnoringCase(rest, "ampm")) {
                 pos += 4;
                 return {Kind::AmPmSettings, 1, rest.substr(0, 4)};
             }
-            if (StartsWithIgnoringCase(rest, "a/p")) {
+            if (startsWithIgnoringCase(rest, "a/p")) {
                 pos += 3;
                 return {Kind::APWritten, 1, rest.substr(0, 3)};
             }
         }
         std::size_t count = 1;
-        while (count < rest.size() && rest[count] == c) ++count;
+        while (count < rest.size() && rest[count] == c)
+            ++count;
         pos += count;
-        return {LetterKind(lower, count), count, rest.substr(0, count)};
+        return {letterKind(lower, count), count, rest.substr(0, count)};
     }
     // Any other character prints itself, whole; an invalid byte is one character of its own.
     const std::size_t length = DecodeUtf8(pattern, pos).length;
@@ -208,21 +222,26 @@ Element NextElement(std::string_view pattern, std::size_t& pos) {
     return {Kind::Text, 1, rest.substr(0, length)};
 }
 
-bool IsAmPm(Kind kind) { return kind == Kind::AmPmWritten || kind == Kind::APWritten || kind == Kind::AmPmSettings; }
+bool isAmPm(Kind kind) { return kind == Kind::AmPmWritten || kind == Kind::APWritten || kind == Kind::AmPmSettings; }
 
-bool UsesTwelveHourClock(std::string_view pattern) {
+bool usesTwelveHourClock(std::string_view pattern)
+{
     for (std::size_t pos = 0; pos < pattern.size();)
-        if (IsAmPm(NextElement(pattern, pos).kind)) return true;
+        if (isAmPm(nextElement(pattern, pos).kind))
+            return true;
     return false;
 }
 
-void AppendNumber(String& out, long long value, int minDigits) {
-    if (value < 0) out += '-';
+void appendNumber(String& out, long long value, int minDigits)
+{
+    if (value < 0)
+        out += '-';
     const unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
                                                    : static_cast<unsigned long long>(value);
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
-    for (auto n = end - digits; n < minDigits; ++n) out += '0';
+    for (auto n = end - digits; n < minDigits; ++n)
+        out += '0';
     out.append(digits, end);
 }
 
@@ -232,110 +251,114 @@ struct Parts {
     unsigned weekday;  // 0 = Sunday
     hh_mm_ss<milliseconds> time;
 
-    bool IsMidnight() const { return time.to_duration() == milliseconds::zero(); }
-    bool IsMorning() const { return time.hours() < hours{12}; }
+    bool isMidnight() const { return time.to_duration() == milliseconds::zero(); }
+    bool isMorning() const { return time.hours() < hours{12}; }
 };
 
 class Formatter {
 public:
     Formatter(String& out, const Parts& value, const TFormatSettings& settings)
-        : out_(out), value_(value), settings_(settings) {}
+        : out_(out), value_(value), settings_(settings)
+    {}
 
     // Formats one pattern. inDate/inTime: the pattern is (inside) a named date/time pattern.
-    void Format(std::string_view pattern, bool inDate, bool inTime) {
-        const bool twelveHour = UsesTwelveHourClock(pattern);
+    void format(std::string_view pattern, bool inDate, bool inTime)
+    {
+        const bool twelveHour = usesTwelveHourClock(pattern);
         Kind last = Kind::Text;  // the last letter element, for "m after h means minutes"
         for (std::size_t pos = 0; pos < pattern.size();) {
-            const Element e = NextElement(pattern, pos);
-            Print(e, last, twelveHour, inDate, inTime);
-            if (e.kind != Kind::Text && e.kind != Kind::DateSeparator && e.kind != Kind::TimeSeparator) last = e.kind;
+            const Element e = nextElement(pattern, pos);
+            print(e, last, twelveHour, inDate, inTime);
+            if (e.kind != Kind::Text && e.kind != Kind::DateSeparator && e.kind != Kind::TimeSeparator)
+                last = e.kind;
         }
     }
 
 private:
-    void Text(std::string_view text) { AppendSanitizedUtf8(out_, text); }
+    void printText(std::string_view text) { AppendSanitizedUtf8(out_, text); }
 
-    void DatePattern(std::string_view named, bool inDate, bool inTime) {
+    void formatDatePattern(std::string_view named, bool inDate, bool inTime)
+    {
         if (inDate || inTime)
-            Format(FallbackDateFormat, true, inTime);
+            format(FallbackDateFormat, true, inTime);
         else
-            Format(named, true, false);
+            format(named, true, false);
     }
 
-    void Print(const Element& e, Kind last, bool twelveHour, bool inDate, bool inTime) {
+    void print(const Element& e, Kind last, bool twelveHour, bool inDate, bool inTime)
+    {
         const auto& date = value_.date;
         const auto& time = value_.time;
         const std::size_t n = e.count;
         switch (e.kind) {
-            case Kind::Text:
-            case Kind::Letters: Text(e.text); break;
-            case Kind::DateSeparator: Text(settings_.DateSeparator); break;
-            case Kind::TimeSeparator: Text(settings_.TimeSeparator); break;
-            case Kind::Day:
-                if (n <= 2)
-                    AppendNumber(out_, static_cast<unsigned>(date.day()), static_cast<int>(n));
-                else if (n == 3)
-                    out_ += ShortDayNames[value_.weekday];
-                else if (n == 4)
-                    out_ += LongDayNames[value_.weekday];
-                else
-                    DatePattern(n == 5 ? settings_.ShortDateFormat : settings_.LongDateFormat, inDate, inTime);
-                break;
-            case Kind::JapaneseDay:
-                out_ += n == 3 ? ShortJapaneseDayNames[value_.weekday] : LongJapaneseDayNames[value_.weekday];
-                break;
-            case Kind::Month: {
-                if (n <= 2 && last == Kind::Hour) {
-                    AppendNumber(out_, time.minutes().count(), static_cast<int>(n));
-                    break;
-                }
-                const unsigned month = static_cast<unsigned>(date.month());  // 1..12
-                if (n <= 2)
-                    AppendNumber(out_, month, static_cast<int>(n));
-                else
-                    out_ += (n == 3 ? ShortMonthNames : LongMonthNames)[month - 1];
+        case Kind::Text:
+        case Kind::Letters: printText(e.text); break;
+        case Kind::DateSeparator: printText(settings_.DateSeparator); break;
+        case Kind::TimeSeparator: printText(settings_.TimeSeparator); break;
+        case Kind::Day:
+            if (n <= 2)
+                appendNumber(out_, static_cast<unsigned>(date.day()), static_cast<int>(n));
+            else if (n == 3)
+                out_ += ShortDayNames[value_.weekday];
+            else if (n == 4)
+                out_ += LongDayNames[value_.weekday];
+            else
+                formatDatePattern(n == 5 ? settings_.ShortDateFormat : settings_.LongDateFormat, inDate, inTime);
+            break;
+        case Kind::JapaneseDay:
+            out_ += n == 3 ? ShortJapaneseDayNames[value_.weekday] : LongJapaneseDayNames[value_.weekday];
+            break;
+        case Kind::Month: {
+            if (n <= 2 && last == Kind::Hour) {
+                appendNumber(out_, time.minutes().count(), static_cast<int>(n));
                 break;
             }
-            case Kind::Year: {
-                const int year = static_cast<int>(date.year());
-                if (n <= 2)
-                    AppendNumber(out_, (year < 0 ? -year : year) % 100, 2);
-                else
-                    AppendNumber(out_, year, 4);
-                break;
+            const unsigned month = static_cast<unsigned>(date.month());  // 1..12
+            if (n <= 2)
+                appendNumber(out_, month, static_cast<int>(n));
+            else
+                out_ += (n == 3 ? ShortMonthNames : LongMonthNames)[month - 1];
+            break;
+        }
+        case Kind::Year: {
+            const int year = static_cast<int>(date.year());
+            if (n <= 2)
+                appendNumber(out_, (year < 0 ? -year : year) % 100, 2);
+            else
+                appendNumber(out_, year, 4);
+            break;
+        }
+        case Kind::EraYear: appendNumber(out_, EraYearOf(date), n == 1 ? 1 : 2); break;
+        case Kind::Era:
+            if (const JapaneseEra* era = EraOf(date))
+                out_ += n == 1 ? era->Initial : n == 2 ? era->FirstKanji : era->Name;
+            break;
+        case Kind::Hour: {
+            long long hour = time.hours().count();
+            if (twelveHour)
+                hour = hour % 12 == 0 ? 12 : hour % 12;
+            appendNumber(out_, hour, n == 1 ? 1 : 2);
+            break;
+        }
+        case Kind::Minute: appendNumber(out_, time.minutes().count(), n == 1 ? 1 : 2); break;
+        case Kind::Second: appendNumber(out_, time.seconds().count(), n == 1 ? 1 : 2); break;
+        case Kind::Millisecond: appendNumber(out_, time.subseconds().count(), n == 1 ? 1 : 3); break;
+        case Kind::Time:
+            if (inTime)
+                format(n == 1 ? FallbackShortTimeFormat : FallbackLongTimeFormat, inDate, true);
+            else
+                format(n == 1 ? settings_.ShortTimeFormat : settings_.LongTimeFormat, inDate, true);
+            break;
+        case Kind::DateTime:
+            formatDatePattern(settings_.ShortDateFormat, inDate, inTime);
+            if (!inDate && !inTime && !value_.isMidnight()) {
+                out_ += ' ';
+                format(settings_.LongTimeFormat, false, true);
             }
-            case Kind::EraYear: AppendNumber(out_, EraYearOf(date), n == 1 ? 1 : 2); break;
-            case Kind::Era:
-                if (const JapaneseEra* era = EraOf(date))
-                    out_ += n == 1 ? era->Initial : n == 2 ? era->FirstKanji : era->Name;
-                break;
-            case Kind::Hour: {
-                long long hour = time.hours().count();
-                if (twelveHour) hour = hour % 12 == 0 ? 12 : hour % 12;
-                AppendNumber(out_, hour, n == 1 ? 1 : 2);
-                break;
-            }
-            case Kind::Minute: AppendNumber(out_, time.minutes().count(), n == 1 ? 1 : 2); break;
-            case Kind::Second: AppendNumber(out_, time.seconds().count(), n == 1 ? 1 : 2); break;
-            case Kind::Millisecond: AppendNumber(out_, time.subseconds().count(), n == 1 ? 1 : 3); break;
-            case Kind::Time:
-                if (inTime)
-                    Format(n == 1 ? FallbackShortTimeFormat : FallbackLongTimeFormat, inDate, true);
-                else
-                    Format(n == 1 ? settings_.ShortTimeFormat : settings_.LongTimeFormat, inDate, true);
-                break;
-            case Kind::DateTime:
-                DatePattern(settings_.ShortDateFormat, inDate, inTime);
-                if (!inDate && !inTime && !value_.IsMidnight()) {
-                    out_ += ' ';
-                    Format(settings_.LongTimeFormat, false, true);
-                }
-                break;
-            case Kind::AmPmWritten: Text(value_.IsMorning() ? e.text.substr(0, 2) : e.text.substr(3, 2)); break;
-            case Kind::APWritten: Text(value_.IsMorning() ? e.text.substr(0, 1) : e.text.substr(2, 1)); break;
-            case Kind::AmPmSettings:
-                Text(value_.IsMorning() ? settings_.TimeAMString : settings_.TimePMString);
-                break;
+            break;
+        case Kind::AmPmWritten: printText(value_.isMorning() ? e.text.substr(0, 2) : e.text.substr(3, 2)); break;
+        case Kind::APWritten: printText(value_.isMorning() ? e.text.substr(0, 1) : e.text.substr(2, 1)); break;
+        case Kind::AmPmSettings: printText(value_.isMorning() ? settings_.TimeAMString : settings_.TimePMString); break;
         }
     }
 
@@ -346,14 +369,16 @@ private:
 
 }  // namespace
 
-String FormatDateTime(std::string_view pattern, const TDateTime& value, const TFormatSettings& settings) {
+String FormatDateTime(std::string_view pattern, const TDateTime& value, const TFormatSettings& settings)
+{
     const Parts parts{value.Date(), value.DayOfWeek().c_encoding(), value.TimeOfDay()};
     String out;
     out.reserve(pattern.size() * 2);
-    Formatter(out, parts, settings).Format(pattern, false, false);
+    Formatter(out, parts, settings).format(pattern, false, false);
     return out;
 }
 
-String FormatDateTime(std::string_view pattern, const TDateTime& value) {
+String FormatDateTime(std::string_view pattern, const TDateTime& value)
+{
     return FormatDateTime(pattern, value, FormatSettings);
 }

@@ -15,37 +15,45 @@ constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
 // The blanks around names and values. A line never holds CR or LF: they end it.
 constexpr std::string_view Blanks = " \t";
 
-String FoldedCase(std::string_view s) {
+String foldedCase(std::string_view s)
+{
     String out(s);
     for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     return out;
 }
 
 // The profile's text in UTF-8, whichever encoding the bytes were in.
-String DecodedText(std::string_view bytes) {
+String decodedText(std::string_view bytes)
+{
     if (bytes.starts_with(Utf8Bom)) {
         String out;
         AppendSanitizedUtf8(out, bytes.substr(Utf8Bom.size()));
         return out;
     }
-    if (IsValidUtf8(bytes)) return String(bytes);
+    if (IsValidUtf8(bytes))
+        return String(bytes);
     return Cp932ToUtf8(bytes);
 }
 
 // An absolute directory named by an environment variable, or nothing.
-std::optional<std::filesystem::path> AbsoluteDirFromEnv(const char* name) {
+std::optional<std::filesystem::path> absoluteDirFromEnv(const char* name)
+{
     const char* value = std::getenv(name);
-    if (value == nullptr || *value == '\0') return std::nullopt;
+    if (value == nullptr || *value == '\0')
+        return std::nullopt;
     std::filesystem::path dir(value);
-    if (!dir.is_absolute()) return std::nullopt;
+    if (!dir.is_absolute())
+        return std::nullopt;
     return dir;
 }
 
 }  // namespace
 
-TProfile TProfile::FromBytes(std::string_view bytes) {
-    const String text = DecodedText(bytes);
+TProfile TProfile::FromBytes(std::string_view bytes)
+{
+    const String text = decodedText(bytes);
     TProfile profile;
     std::map<String, String>* section = nullptr;  // lines before the first section belong nowhere
 
@@ -61,27 +69,33 @@ TProfile TProfile::FromBytes(std::string_view bytes) {
         }
 
         line = Trimmed(line, Blanks);
-        if (line.empty() || line.front() == ';') continue;
+        if (line.empty() || line.front() == ';')
+            continue;
         if (line.front() == '[') {
             std::string_view name = line.substr(1);
             name = name.substr(0, name.find(']'));
-            section = &profile.sections_[FoldedCase(Trimmed(name, Blanks))];
+            section = &profile.sections_[foldedCase(Trimmed(name, Blanks))];
             continue;
         }
         const std::size_t equals = line.find('=');
-        if (section == nullptr || equals == std::string_view::npos) continue;
+        if (section == nullptr || equals == std::string_view::npos)
+            continue;
         const std::string_view key = Trimmed(line.substr(0, equals), Blanks);
-        if (key.empty()) continue;
+        if (key.empty())
+            continue;
         std::string_view value = Trimmed(line.substr(equals + 1), Blanks);
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-        section->try_emplace(FoldedCase(key), value);  // the first of repeated keys wins
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        section->try_emplace(foldedCase(key), value);  // the first of repeated keys wins
     }
     return profile;
 }
 
-TProfile TProfile::Load(const std::filesystem::path& file) {
+TProfile TProfile::Load(const std::filesystem::path& file)
+{
     RegularFile regularFile(file.c_str());
-    if (!regularFile.IsOpen()) return {};
+    if (!regularFile.IsOpen())
+        return {};
     // A read error ends the reading and keeps what came before it.
     String data = std::move(regularFile.Read(MaxFileBytes).bytes);
     if (data.size() > MaxFileBytes) {
@@ -93,12 +107,13 @@ TProfile TProfile::Load(const std::filesystem::path& file) {
     return FromBytes(data);
 }
 
-std::optional<std::filesystem::path> TProfile::RegionalSettingsPath() {
+std::optional<std::filesystem::path> TProfile::RegionalSettingsPath()
+{
     constexpr std::string_view FileName = "win.ini";
     std::vector<std::filesystem::path> dirs;
-    if (auto home = AbsoluteDirFromEnv("XDG_CONFIG_HOME")) {
+    if (auto home = absoluteDirFromEnv("XDG_CONFIG_HOME")) {
         dirs.push_back(*home);
-    } else if (auto userHome = AbsoluteDirFromEnv("HOME")) {
+    } else if (auto userHome = absoluteDirFromEnv("HOME")) {
         dirs.push_back(*userHome / ".config");
     }
 
@@ -107,35 +122,44 @@ std::optional<std::filesystem::path> TProfile::RegionalSettingsPath() {
     while (true) {
         const std::size_t colon = list.find(':');
         const std::filesystem::path dir(list.substr(0, colon));
-        if (dir.is_absolute()) dirs.push_back(dir);
-        if (colon == std::string_view::npos) break;
+        if (dir.is_absolute())
+            dirs.push_back(dir);
+        if (colon == std::string_view::npos)
+            break;
         list.remove_prefix(colon + 1);
     }
 
     for (const auto& dir : dirs) {
         const std::filesystem::path candidate = dir / FileName;
         std::error_code error;
-        if (std::filesystem::exists(candidate, error)) return candidate;
+        if (std::filesystem::exists(candidate, error))
+            return candidate;
     }
     return std::nullopt;
 }
 
-TProfile TProfile::LoadRegionalSettings() {
+TProfile TProfile::LoadRegionalSettings()
+{
     const auto path = RegionalSettingsPath();
     return path ? Load(*path) : TProfile{};
 }
 
-std::optional<String> TProfile::ReadString(std::string_view section, std::string_view key) const {
-    const auto s = sections_.find(FoldedCase(Trimmed(section, Blanks)));
-    if (s == sections_.end()) return std::nullopt;
-    const auto k = s->second.find(FoldedCase(Trimmed(key, Blanks)));
-    if (k == s->second.end()) return std::nullopt;
+std::optional<String> TProfile::ReadString(std::string_view section, std::string_view key) const
+{
+    const auto s = sections_.find(foldedCase(Trimmed(section, Blanks)));
+    if (s == sections_.end())
+        return std::nullopt;
+    const auto k = s->second.find(foldedCase(Trimmed(key, Blanks)));
+    if (k == s->second.end())
+        return std::nullopt;
     return k->second;
 }
 
-int TProfile::ReadInteger(std::string_view section, std::string_view key, int defaultValue) const {
+int TProfile::ReadInteger(std::string_view section, std::string_view key, int defaultValue) const
+{
     const auto value = ReadString(section, key);
-    if (!value || value->empty()) return defaultValue;
+    if (!value || value->empty())
+        return defaultValue;
     std::string_view digits = *value;
     bool negative = false;
     if (digits.front() == '+' || digits.front() == '-') {
@@ -144,11 +168,15 @@ int TProfile::ReadInteger(std::string_view section, std::string_view key, int de
     }
     long long magnitude = 0;  // stops growing once past any int
     for (const char c : digits) {
-        if (c < '0' || c > '9') break;
-        if (magnitude <= static_cast<long long>(INT_MAX) + 1) magnitude = magnitude * 10 + (c - '0');
+        if (c < '0' || c > '9')
+            break;
+        if (magnitude <= static_cast<long long>(INT_MAX) + 1)
+            magnitude = magnitude * 10 + (c - '0');
     }
     const long long signedValue = negative ? -magnitude : magnitude;
-    if (signedValue > INT_MAX) return INT_MAX;
-    if (signedValue < INT_MIN) return INT_MIN;
+    if (signedValue > INT_MAX)
+        return INT_MAX;
+    if (signedValue < INT_MIN)
+        return INT_MIN;
     return static_cast<int>(signedValue);
 }
