@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdlib>
 #include <ctime>
 #include <mutex>
 #include <utility>
@@ -26,12 +27,31 @@ namespace {
 std::mutex nowMutex;
 std::function<TDateTime()> nowSource;  // empty: the system clock
 
+// Reading the time zone afresh stats /etc/localtime, a system call on every tick for nothing:
+// a changed TZ is taken at once, a changed system zone at the next minute of the clock.
+void followTimeZone(time_t seconds)
+{
+    static std::mutex mutex;
+    static time_t lastMinute = -1;
+    static std::string lastTz;
+    static bool hadTz = false;
+    const std::lock_guard lock(mutex);
+    const char* tz = std::getenv("TZ");
+    const time_t minute = seconds / 60;
+    if (minute == lastMinute && (tz != nullptr) == hadTz && (!tz || lastTz == tz))
+        return;
+    lastMinute = minute;
+    hadTz = tz != nullptr;
+    lastTz = tz ? tz : "";
+    tzset();
+}
+
 TDateTime systemNow()
 {
     const timespec ts = WallClockReading();
     const auto millisecond = static_cast<int>(ts.tv_nsec / 1'000'000);
     const time_t seconds = ts.tv_sec;
-    tzset();  // pick up a changed TZ
+    followTimeZone(seconds);
     tm local{};
     if (localtime_r(&seconds, &local) == nullptr) {
         // Out of the C library's range: give the clock's own reading rather than nothing.

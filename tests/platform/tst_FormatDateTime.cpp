@@ -474,6 +474,28 @@ private slots:
                                                                .arg(now.count())
                                                                .arg(after.count())));
     }
+
+    // The system clock follows a changed TZ at once, within the same minute, and back again.
+    void nowFollowsAChangedTimeZone()
+    {
+        const char* zone = std::getenv("TZ");
+        if (zone == nullptr || std::string_view(zone) != "UTC")
+            QSKIP("needs TZ=UTC");
+        using namespace std::chrono;
+        const auto offsetOf = [](const char* tz) {
+            setenv("TZ", tz, 1);
+            const auto local = Now().Value.time_since_epoch();
+            const auto utc = floor<milliseconds>(WallClockNow()).time_since_epoch();
+            return round<minutes>(local - utc);
+        };
+        const minutes utc = offsetOf("UTC");
+        const minutes tokyo = offsetOf("JST-9");
+        const minutes back = offsetOf("UTC");
+        setenv("TZ", "UTC", 1);
+        QCOMPARE(utc.count(), 0);
+        QCOMPARE(tokyo.count(), 9 * 60);
+        QCOMPARE(back.count(), 0);
+    }
 };
 
 QTEST_APPLESS_MAIN(tst_FormatDateTime)
