@@ -384,7 +384,11 @@ void TForm::keepOuterSize(bool firstMap)
     // Where the window manager did not tell its frame beforehand, it is known now.
     QWindow* handle = d->window.windowHandle();
     const auto extents = FrameExtents(handle);
-    const QMarginsF actual = extents ? toIndependentPixels(*extents, handle) : QMarginsF(handle->frameMargins());
+    QMarginsF actual = extents ? toIndependentPixels(*extents, handle) : QMarginsF(handle->frameMargins());
+    // Before the window manager has sized its frame, Qt may reckon margins below zero (KWin
+    // gave -375 on the right): no frame is that, so keep the one known until a true one comes.
+    if (actual.left() < 0 || actual.top() < 0 || actual.right() < 0 || actual.bottom() < 0)
+        actual = d->frame;
     const bool frameChanged = actual != d->frame;
     if (frameChanged) {
         d->frame = actual;
