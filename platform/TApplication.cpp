@@ -10,9 +10,9 @@
 #include <cstdlib>
 
 #include "Cp932.h"
+#include "ErrorBoundary.h"
 #include "TFormatSettings.h"
 #include "TProfile.h"
-#include "private/Dispatch.h"
 #include "private/Display.h"
 #include "private/Fonts.h"
 #include "private/KeptWindow.h"
@@ -62,7 +62,11 @@ char* qtArgv[] = {qtArg0, nullptr};
 
 TApplication* Application = &theApplication;
 
-TApplication::TApplication() : TComponent(nullptr) {}
+TApplication::TApplication() : TComponent(nullptr)
+{
+    // Failures inside handlers show in the application's error box.
+    SetErrorSink([this](const Exception& e) { ShowException(e); });
+}
 
 TApplication::~TApplication()
 {
@@ -175,17 +179,4 @@ void TApplication::ShowApplicationError(const Exception& e)
     box.setTextFormat(Qt::PlainText);
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.exec();
-}
-
-void Dispatch(const std::function<void()>& handler)
-{
-    try {
-        handler();
-    } catch (const Exception& e) {
-        Application->ShowException(e);
-    } catch (const std::bad_alloc&) {
-        Application->ShowException(Exception("メモリが足りません"));
-    } catch (const std::exception& e) {
-        Application->ShowException(Exception(e.what()));
-    }
 }

@@ -10,6 +10,7 @@
 
 class TApplication : public TComponent {
 public:
+    // The one application object installs its error box as the sink of failures in handlers.
     TApplication();
     ~TApplication() override;
     const char* ClassName() const override { return "TApplication"; }

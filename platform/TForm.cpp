@@ -14,7 +14,7 @@
 #include "TLabel.h"
 #include "TPopupMenu.h"
 #include "TTimer.h"
-#include "private/Dispatch.h"
+#include "ErrorBoundary.h"
 #include "private/Fonts.h"
 #include "private/Widgets.h"
 #include "private/X11.h"

@@ -2,7 +2,7 @@
 
 #include <QAction>
 
-#include "private/Dispatch.h"
+#include "ErrorBoundary.h"
 
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), action_(new QAction)
 {

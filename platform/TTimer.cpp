@@ -1,7 +1,7 @@
 #include "TTimer.h"
 
+#include "ErrorBoundary.h"
 #include "FormDefinition.h"
-#include "private/Dispatch.h"
 
 TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) {}
 
