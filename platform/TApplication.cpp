@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPointer>
 #include <QWindow>
@@ -111,29 +112,40 @@ void TApplication::Initialize(int, char*[])
 void TApplication::SetTitle(const String& title)
 {
     title_ = title;
-    for (TForm* form : forms_)
-        form->SetIconName(title_);
+    for (TComponent* c : Components())
+        if (auto* form = dynamic_cast<TForm*>(c); form && form != building_)
+            form->SetIconName(title_);
 }
 
-void TApplication::RemoveForm(TForm* form)
+TForm* TApplication::MainForm() const
 {
-    std::erase(forms_, form);
-    if (mainForm_ == form)
-        mainForm_ = nullptr;
+    for (TComponent* c : Components())
+        if (auto* form = dynamic_cast<TForm*>(c); form && form != building_)
+            return form;
+    return nullptr;
+}
+
+void TApplication::adoptForm(TForm& form)
+{
+    form.SetIconName(title_);
+    if (&form == MainForm() && !form.IconResource().empty())
+        QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/") + QString::fromStdString(form.IconResource())));
 }
 
 void TApplication::Run()
 {
-    if (!mainForm_)
+    TForm* mainForm = MainForm();
+    if (!mainForm)
         return;
-    mainForm_->Show();
+    mainForm->Show();
     QApplication::exec();
     shutdown();
 }
 
 void TApplication::ShowException(const Exception& e)
 {
-    QWidget* owner = mainForm_ ? mainForm_->WindowWidget() : nullptr;
+    const TForm* mainForm = MainForm();
+    QWidget* owner = mainForm ? mainForm->WindowWidget() : nullptr;
     const QString caption = QString::fromStdString(CutToCp932Bytes(title_, 63));
     const QString text = QString::fromStdString(e.Message() + "。");
     // A failure while the box shows (a tick behind it) gets a box of its own on top.

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include "Classes.h"
 #include "TForm.h"
@@ -21,25 +20,29 @@ public:
     const String& Title() const { return title_; }
     void SetTitle(const String& title);
 
-    // Makes a form of class T, builds it from its definition and, for the first form, makes
-    // it the main window. Reference is set before the form is built, so handlers can use it.
+    // Makes a form of class T owned by the application and builds it from its definition;
+    // then the form gets the title as its icon name, and the main form gives the application
+    // its icon. Reference is set before the form is built, so handlers can use it.
     template <class T>
     void CreateForm(T*& reference)
     {
         T* form = new T(this);
         reference = form;
+        building_ = form;
         try {
             form->Create();
         } catch (...) {
+            building_ = nullptr;
             reference = nullptr;
             delete form;
             throw;
         }
-        if (!mainForm_)
-            mainForm_ = form;
+        building_ = nullptr;
+        adoptForm(*form);
     }
 
-    TForm* MainForm() const { return mainForm_; }
+    // The first form the application owns, once it is built.
+    TForm* MainForm() const;
     // Shows the main form and runs the message loop until it is closed.
     void Run();
 
@@ -49,15 +52,12 @@ public:
     // The error box for a failure outside any handler, before the program can run.
     void ShowApplicationError(const Exception& e);
 
-    void AddForm(TForm* form) { forms_.push_back(form); }
-    void RemoveForm(TForm* form);
-
 private:
+    void adoptForm(TForm& form);
     void shutdown();
 
     String title_;
-    TForm* mainForm_ = nullptr;
-    std::vector<TForm*> forms_;
+    TForm* building_ = nullptr;  // the form that CreateForm is building, not yet the main form
     std::unique_ptr<class QApplication> qt_;
 };
 

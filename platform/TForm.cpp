@@ -9,7 +9,6 @@
 
 #include "FormDefinition.h"
 #include "FormScaling.h"
-#include "TApplication.h"
 #include "TImage.h"
 #include "TLabel.h"
 #include "TPopupMenu.h"
@@ -101,14 +100,10 @@ TForm::TForm(TComponent* AOwner) : TComponent(AOwner), d(std::make_unique<Impl>(
         if (shown_ && d->window.isVisible())
             QMetaObject::invokeMethod(&d->window, [this] { keepOuterSize(false); }, Qt::QueuedConnection);
     };
-    if (auto* app = dynamic_cast<TApplication*>(AOwner))
-        app->AddForm(this);
 }
 
 TForm::~TForm()
 {
-    if (auto* app = dynamic_cast<TApplication*>(Owner()))
-        app->RemoveForm(this);
     // Components first: their widgets live in the window.
     while (!Components().empty())
         delete Components().back();
@@ -151,8 +146,6 @@ void TForm::readObject(const FormObject& root)
     flags.setFlag(Qt::WindowMaximizeButtonHint, d->systemMenu && d->maximizeButton);
     d->window.setWindowFlags(flags);
     d->window.winId();
-    if (auto* app = dynamic_cast<TApplication*>(Owner()))
-        SetIconName(app->Title());
 
     for (const auto& child : root.Children)
         readComponent(child, this);
@@ -247,10 +240,8 @@ bool TForm::SetProperty(const String& property, const String& value)
         else
             d->fixups.push_back({this, property, value});
     } else if (property == "Icon.Resource") {
-        const QIcon icon(QStringLiteral(":/") + QString::fromStdString(value));
-        d->window.setWindowIcon(icon);
-        if (dynamic_cast<TApplication*>(Owner()))
-            QGuiApplication::setWindowIcon(icon);
+        iconResource_ = value;
+        d->window.setWindowIcon(QIcon(QStringLiteral(":/") + QString::fromStdString(value)));
     } else if (property.starts_with("Font.")) {
         return font_.SetProperty(property.substr(5), value);
     } else {
