@@ -31,6 +31,8 @@ bool TComponent::SetProperty(const String& property, const String& value)
     return false;
 }
 
+bool TComponent::SetEvent(const String&, TNotifyEvent) { return false; }
+
 TComponent* TComponent::FindComponent(std::string_view name) const
 {
     for (TComponent* c : components_)

@@ -36,6 +36,9 @@ public:
     // Sets a property from the text of a form definition. Returns false when the component has
     // no such property; throws when the value cannot be taken.
     virtual bool SetProperty(const String& property, const String& value);
+    // Gives the component the handler of an event a form definition names ("OnTimer").
+    // Returns false when the component has no such event; throws when it cannot take it.
+    virtual bool SetEvent(const String& event, TNotifyEvent handler);
 
 protected:
     // Forgets the owned components without destroying them (for teardown at process exit).

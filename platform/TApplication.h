@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Classes.h"
+#include "FormReader.h"
 #include "TForm.h"
 
 class TApplication : public TComponent {
@@ -30,7 +31,8 @@ public:
         reference = form;
         building_ = form;
         try {
-            form->Create();
+            ReadForm(*form);
+            form->DoCreate();
         } catch (...) {
             building_ = nullptr;
             reference = nullptr;

@@ -1,19 +1,16 @@
 #include "TForm.h"
 
-#include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
 #include <QWindow>
 
+#include "ErrorBoundary.h"
 #include "FormDefinition.h"
 #include "FormScaling.h"
-#include "TImage.h"
 #include "TLabel.h"
 #include "TPopupMenu.h"
-#include "TTimer.h"
-#include "ErrorBoundary.h"
 #include "private/Fonts.h"
 #include "private/Widgets.h"
 #include "private/X11.h"
@@ -22,22 +19,6 @@ namespace {
 
 // Layout is in device-independent pixels: 96 of them to the inch, whatever the screen.
 constexpr int kScreenPixelsPerInch = 96;
-
-using Factory = TComponent* (*)(TComponent* owner);
-template <class T>
-TComponent* make(TComponent* owner)
-{
-    return new T(owner);
-}
-
-struct ComponentClass {
-    std::string_view name;
-    Factory create;
-};
-constexpr ComponentClass componentClasses[] = {
-    {"TImage", make<TImage>}, {"TLabel", make<TLabel>},         {"TTimer", make<TTimer>},
-    {"TPopupMenu", make<TPopupMenu>}, {"TMenuItem", make<TMenuItem>},
-};
 
 }  // namespace
 
@@ -55,13 +36,8 @@ struct TForm::Impl {
     QPoint placedAt;  // the frame's top-left corner at the first show
     QSize outer;      // the size with the frame that the first show chose, which the window keeps
     int putBacks = 0;  // the outer size put back in a row, which a window manager may overrule
-    // References to components that may come later in the definition ("PopupMenu = PopupMenu1").
-    struct Fixup {
-        TComponent* component;
-        String property;
-        String value;
-    };
-    std::vector<Fixup> fixups;
+    // The definition's menu, which may come later in it than the form's properties.
+    String popupMenuName;
     TNotifyEvent onCreate;
 };
 
@@ -112,30 +88,8 @@ TForm::~TForm()
 QWidget* TForm::ClientWidget() const { return d->window.canvas(); }
 QWidget* TForm::WindowWidget() const { return &d->window; }
 
-void TForm::Create()
+void TForm::CreateHandle()
 {
-    QFile file(QStringLiteral(":/%1.dfm").arg(QLatin1String(ClassName())));
-    if (!file.open(QIODevice::ReadOnly))
-        throw EReadError(String("no form definition for ") + ClassName());
-    const QByteArray text = file.readAll();
-    CreateFrom(std::string_view(text.constData(), static_cast<size_t>(text.size())));
-}
-
-void TForm::CreateFrom(std::string_view definitionText)
-{
-    readObject(ParseFormDefinition(definitionText));
-    if (d->onCreate)
-        Dispatch([this] { d->onCreate(this); });
-}
-
-void TForm::readObject(const FormObject& root)
-{
-    SetName(root.Name);
-    for (const auto& p : root.Properties)
-        setComponentProperty(this, p.Name, p.Value);
-
-    // The window itself comes into being now, hidden, so that the window manager knows it
-    // (and its stacking) before it is shown.
     Qt::WindowFlags flags = d->window.windowFlags();
     flags.setFlag(Qt::WindowStaysOnTopHint, d->stayOnTop);
     flags.setFlag(Qt::CustomizeWindowHint);
@@ -146,58 +100,28 @@ void TForm::readObject(const FormObject& root)
     flags.setFlag(Qt::WindowMaximizeButtonHint, d->systemMenu && d->maximizeButton);
     d->window.setWindowFlags(flags);
     d->window.winId();
+}
 
-    for (const auto& child : root.Children)
-        readComponent(child, this);
-    for (const auto& f : d->fixups)
-        setComponentProperty(f.component, f.property, f.value);
-    d->fixups.clear();
+void TForm::Loaded()
+{
+    if (!popupMenu_ && !d->popupMenuName.empty())
+        popupMenu_ = dynamic_cast<TPopupMenu*>(FindComponent(d->popupMenuName));
+    d->popupMenuName.clear();
     scaleForScreen();
 }
 
-void TForm::readComponent(const FormObject& object, TComponent* parent)
+void TForm::DoCreate()
 {
-    TComponent* component = nullptr;
-    for (const auto& c : componentClasses)
-        if (c.name == object.ClassName)
-            component = c.create(this);
-    if (!component)
-        throw EReadError(FormatMessage("%s: class %s is unknown", {object.Name, object.ClassName}));
-    component->SetName(object.Name);
-    SetField(object.Name, component);
-    auto* menu = dynamic_cast<TPopupMenu*>(parent);
-    auto* item = dynamic_cast<TMenuItem*>(component);
-    if (menu && item)
-        menu->Add(item);
-    for (const auto& p : object.Properties)
-        setComponentProperty(component, p.Name, p.Value);
-    for (const auto& child : object.Children)
-        readComponent(child, component);
+    if (d->onCreate)
+        Dispatch([this] { d->onCreate(this); });
 }
 
-void TForm::setComponentProperty(TComponent* component, const String& property, const String& value)
+bool TForm::SetEvent(const String& event, TNotifyEvent handler)
 {
-    try {
-        if (property.starts_with("On")) {
-            TNotifyEvent handler = MethodAddress(value);
-            if (!handler)
-                throw EReadError("no handler " + value);
-            if (component == this && property == "OnCreate")
-                d->onCreate = std::move(handler);
-            else if (auto* timer = dynamic_cast<TTimer*>(component); timer && property == "OnTimer")
-                timer->SetOnTimer(std::move(handler));
-            else if (auto* item = dynamic_cast<TMenuItem*>(component); item && property == "OnClick")
-                item->SetOnClick(std::move(handler));
-            else
-                throw EReadError("no event " + property);
-            return;
-        }
-        if (!component->SetProperty(property, value))
-            throw EReadError("no property " + property);
-    } catch (const Exception& e) {
-        // Every failure names the component and the property being read.
-        throw EReadError(FormatMessage(SErrorReadingProperty, {component->Name(), property, e.Message()}));
-    }
+    if (event != "OnCreate")
+        return TComponent::SetEvent(event, std::move(handler));
+    d->onCreate = std::move(handler);
+    return true;
 }
 
 bool TForm::SetProperty(const String& property, const String& value)
@@ -238,7 +162,7 @@ bool TForm::SetProperty(const String& property, const String& value)
         if (auto* menu = dynamic_cast<TPopupMenu*>(FindComponent(value)))
             popupMenu_ = menu;
         else
-            d->fixups.push_back({this, property, value});
+            d->popupMenuName = value;
     } else if (property == "Icon.Resource") {
         iconResource_ = value;
         d->window.setWindowIcon(QIcon(QStringLiteral(":/") + QString::fromStdString(value)));

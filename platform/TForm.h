@@ -11,7 +11,6 @@
 
 class QWidget;
 class TPopupMenu;
-struct FormObject;
 
 struct TPoint {
     int x = 0;
@@ -38,10 +37,13 @@ public:
     ~TForm() override;
     const char* ClassName() const override { return "TForm"; }
 
-    // Builds the window from the definition compiled in as ":/<class name>.dfm", then runs
-    // OnCreate. A failure while building throws EReadError naming component and property.
-    void Create();
-    void CreateFrom(std::string_view definitionText);
+    // The steps of building a form, in order, which the form reader takes: the window comes
+    // into being hidden, with the frame the form's properties ask for; once the components are
+    // read, the form resolves its menu and scales for the screen; then its creator runs OnCreate,
+    // failures shown in the error box.
+    void CreateHandle();
+    void Loaded();
+    void DoCreate();
 
     const String& Caption() const { return caption_; }
     void SetCaption(const String& caption);
@@ -69,21 +71,20 @@ public:
     QWidget* WindowWidget() const;  // the top-level window
 
     bool SetProperty(const String& property, const String& value) override;
+    bool SetEvent(const String& event, TNotifyEvent handler) override;
+
+    // The published parts of a form class, which the form reader finds by name: its fields,
+    // given each component of the definition, and its handlers.
+    virtual bool SetField(std::string_view name, TComponent* component);
+    virtual TNotifyEvent MethodAddress(std::string_view name);
 
 protected:
     // Asked for the window's size limits before the window is first shown; the record comes
     // filled with the system's values.
     virtual void WMGetMinMaxInfo(TWMGetMinMaxInfo& Message);
 
-    // The published parts of a form class: its fields and its handlers, found by name.
-    virtual bool SetField(std::string_view name, TComponent* component);
-    virtual TNotifyEvent MethodAddress(std::string_view name);
-
 private:
     struct Impl;
-    void readObject(const FormObject& object);
-    void readComponent(const FormObject& object, TComponent* parent);
-    void setComponentProperty(TComponent* component, const String& property, const String& value);
     void scaleForScreen();
     void setSizeHints(const TMinMaxInfo& limits);
     void placeAtFirstShow();

@@ -35,3 +35,11 @@ bool TMenuItem::SetProperty(const String& property, const String& value)
         return TComponent::SetProperty(property, value);
     return true;
 }
+
+bool TMenuItem::SetEvent(const String& event, TNotifyEvent handler)
+{
+    if (event != "OnClick")
+        return TComponent::SetEvent(event, std::move(handler));
+    SetOnClick(std::move(handler));
+    return true;
+}

@@ -19,6 +19,7 @@ public:
     void Click();
 
     bool SetProperty(const String& property, const String& value) override;
+    bool SetEvent(const String& event, TNotifyEvent handler) override;
     QAction* Action() const { return action_; }
 
 private:

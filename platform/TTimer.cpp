@@ -50,3 +50,11 @@ bool TTimer::SetProperty(const String& property, const String& value)
         return TComponent::SetProperty(property, value);
     return true;
 }
+
+bool TTimer::SetEvent(const String& event, TNotifyEvent handler)
+{
+    if (event != "OnTimer")
+        return TComponent::SetEvent(event, std::move(handler));
+    SetOnTimer(std::move(handler));
+    return true;
+}

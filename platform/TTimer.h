@@ -24,6 +24,7 @@ public:
     void SetOnTimer(TNotifyEvent handler);
 
     bool SetProperty(const String& property, const String& value) override;
+    bool SetEvent(const String& event, TNotifyEvent handler) override;
 
 private:
     void update();

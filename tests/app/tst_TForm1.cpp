@@ -16,6 +16,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "FormReader.h"
 #include "SysUtils.h"
 #include "TApplication.h"
 #include "TTickSource.h"
@@ -603,7 +604,7 @@ private slots:
                                       "  end\n"
                                       "end\n";
         TForm form(nullptr);
-        form.CreateFrom(std::string_view(definition.constData(), static_cast<size_t>(definition.size())));
+        ReadFormFrom(form, std::string_view(definition.constData(), static_cast<size_t>(definition.size())));
         auto* label = dynamic_cast<TLabel*>(form.FindComponent("Label9"));
         QVERIFY(label);
         QCOMPARE(QPoint(label->Left(), label->Top()), corner);
