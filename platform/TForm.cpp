@@ -33,8 +33,8 @@ struct TForm::Impl {
     // The window manager's frame, as far as known, in device-independent pixels: on a scaled
     // screen a frame of one screen pixel is half of one.
     QMarginsF frame;
-    QPoint placedAt;  // the frame's top-left corner at the first show
-    QSize outer;      // the size with the frame that the first show chose, which the window keeps
+    TPoint placedAt;  // the frame's top-left corner at the first show
+    TPoint outer;     // the size with the frame that the first show chose, which the window keeps
     int putBacks = 0;  // the outer size put back in a row, which a window manager may overrule
     // The definition's menu, which may come later in it than the form's properties.
     String popupMenuName;
@@ -247,16 +247,31 @@ QMarginsF toIndependentPixels(const QMargins& screenPixels, const QWindow* windo
     return QMarginsF(screenPixels) / window->devicePixelRatio();
 }
 
+FrameMargins frameMargins(const QMarginsF& m)
+{
+    return {m.left(), m.top(), m.right(), m.bottom()};
+}
+
+QRect toQRect(const TRect& r)
+{
+    return QRect(r.Left, r.Top, r.Width, r.Height);
+}
+
+// Forms show on the primary screen.
+TRect primaryScreenArea()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    return {area.x(), area.y(), area.width(), area.height()};
+}
+
 }  // namespace
 
 void TForm::setSizeHints(const TMinMaxInfo& limits)
 {
-    const int frameW = qRound(d->frame.left() + d->frame.right());
-    const int frameH = qRound(d->frame.top() + d->frame.bottom());
-    d->window.setMinimumSize(
-        QSize(std::max(limits.ptMinTrackSize.x - frameW, 1), std::max(limits.ptMinTrackSize.y - frameH, 1)));
-    d->window.setMaximumSize(
-        QSize(std::max(limits.ptMaxTrackSize.x - frameW, 1), std::max(limits.ptMaxTrackSize.y - frameH, 1)));
+    const ClientLimits client = ClientLimitsFor(frameMargins(d->frame), limits);
+    d->window.setMinimumSize(QSize(client.Min.x, client.Min.y));
+    d->window.setMaximumSize(QSize(client.Max.x, client.Max.y));
     // A form whose limits fix its size gets a frame without resize handles but with its buttons.
     if (IsX11() && limits.ptMinTrackSize == limits.ptMaxTrackSize)
         SetFixedFrameHints(d->window.windowHandle(), d->systemMenu, d->minimizeButton, d->maximizeButton);
@@ -273,25 +288,14 @@ void TForm::placeAtFirstShow()
     if (auto frame = RequestFrameExtents(handle))
         d->frame = toIndependentPixels(*frame, handle);
     setSizeHints(limits);
-    const int frameW = qRound(d->frame.left() + d->frame.right());
-    const int frameH = qRound(d->frame.top() + d->frame.bottom());
-    const QSize client = QSize(width_ - frameW, height_ - frameH)
-                             .expandedTo(d->window.minimumSize())
-                             .boundedTo(d->window.maximumSize());
-
-    QPoint outerTopLeft(left_, top_);
-    d->outer = client + QSize(frameW, frameH);
-    if (d->screenCenter) {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-        outerTopLeft = area.topLeft() + QPoint(std::max((area.width() - d->outer.width()) / 2, 0),
-                                               std::max((area.height() - d->outer.height()) / 2, 0));
-    }
+    const std::optional<TPoint> at = d->screenCenter ? std::nullopt : std::optional(TPoint{left_, top_});
+    const FormPlacement placement =
+        PlaceForm(primaryScreenArea(), frameMargins(d->frame), limits, {width_, height_}, at);
+    d->placedAt = {placement.Outer.Left, placement.Outer.Top};
+    d->outer = {placement.Outer.Width, placement.Outer.Height};
     // Place the client area inside where the frame will be: the window manager keeps a
     // client's position where the frame's is not asked for.
-    d->placedAt = outerTopLeft;
-    const QPoint frameOffset(qRound(d->frame.left()), qRound(d->frame.top()));
-    d->window.setGeometry(QRect(outerTopLeft + frameOffset, client));
+    d->window.setGeometry(toQRect(placement.Client));
 }
 
 void TForm::keepOuterSize(bool firstMap)
@@ -307,16 +311,15 @@ void TForm::keepOuterSize(bool firstMap)
     const bool frameChanged = actual != d->frame;
     if (frameChanged) {
         d->frame = actual;
-        setSizeHints(SizeLimits());
-    }
-    const QSize frame(qRound(actual.left() + actual.right()), qRound(actual.top() + actual.bottom()));
-    if (firstMap) {
+        const TMinMaxInfo limits = SizeLimits();
+        setSizeHints(limits);
         // The first show's place and outer size stay, with the frame as it turned out.
-        if (frameChanged)
-            d->window.setGeometry(
-                QRect(d->placedAt + QPoint(qRound(actual.left()), qRound(actual.top())), d->outer - frame));
-        return;
+        if (firstMap)
+            d->window.setGeometry(toQRect(
+                PlaceForm(primaryScreenArea(), frameMargins(actual), limits, d->outer, d->placedAt).Client));
     }
+    if (firstMap)
+        return;
     // Any other time, a size outside the limits goes back within them, where the window is.
     const QSize allowed = d->window.size().expandedTo(d->window.minimumSize()).boundedTo(d->window.maximumSize());
     if (d->window.size() == allowed) {

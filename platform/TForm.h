@@ -7,25 +7,11 @@
 #include <string_view>
 
 #include "Classes.h"
+#include "FormPlacement.h"
 #include "TFont.h"
 
 class QWidget;
 class TPopupMenu;
-
-struct TPoint {
-    int x = 0;
-    int y = 0;
-    friend bool operator==(const TPoint&, const TPoint&) = default;
-};
-
-// The size limits the window manager is given: outer sizes, frame included.
-struct TMinMaxInfo {
-    TPoint ptReserved;
-    TPoint ptMaxSize;       // the size of a maximised window
-    TPoint ptMaxPosition;   // where a maximised window goes
-    TPoint ptMinTrackSize;  // the smallest size a border drag reaches
-    TPoint ptMaxTrackSize;  // the largest size a border drag reaches
-};
 
 struct TWMGetMinMaxInfo {
     TMinMaxInfo* MinMaxInfo;

@@ -1,7 +1,9 @@
-// Where the window first shows on desktops of one or several screens, and how large, scaled or
-// not. Qt takes its screens once, at start, so each row runs the program's window in a child
-// process of this test with its own screen layout (Qt's offscreen platform reads it from a
-// file) and reads back the window's place and size.
+// Where the program's window first shows on desktops of several screens, and on a scaled one:
+// which screen it centres on and that the layout stays in device-independent pixels. The
+// arithmetic of placement has its own table (tst_FormPlacement); what is left here depends on
+// the screens Qt takes once, at start, so each row runs the window in a child process of this
+// test with its own screen layout (Qt's offscreen platform reads it from a file) and reads back
+// the window's place and size.
 #include <QApplication>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -83,18 +85,12 @@ private slots:
         QTest::addColumn<QByteArray>("scaleFactor");
         QTest::addColumn<QRect>("frame");
 
-        QTest::newRow("one screen: centred")
-            << QList<Screen>{{0, 0, 1280, 1024}} << QByteArray() << QRect(452, 434, 376, 155);
-        QTest::newRow("odd leftovers round down")
-            << QList<Screen>{{0, 0, 1025, 769}} << QByteArray() << QRect(324, 307, 376, 155);
         QTest::newRow("second screen on the left: centred on the primary one")
             << QList<Screen>{{0, 0, 1280, 1024}, {-1920, 0, 1920, 1080}} << QByteArray() << QRect(452, 434, 376, 155);
         QTest::newRow("second screen on the right: not across both")
             << QList<Screen>{{0, 0, 1280, 1024}, {1280, 0, 1920, 1200}} << QByteArray() << QRect(452, 434, 376, 155);
         QTest::newRow("primary screen right of the other: centred on it")
             << QList<Screen>{{1920, 0, 1280, 1024}, {0, 0, 1920, 1080}} << QByteArray() << QRect(2372, 434, 376, 155);
-        QTest::newRow("screen smaller than the window: left and top raised to 0")
-            << QList<Screen>{{0, 0, 300, 120}} << QByteArray() << QRect(0, 0, 376, 155);
         QTest::newRow("small primary beside a large screen: stays on the primary")
             << QList<Screen>{{0, 0, 300, 120}, {300, 0, 1920, 1080}} << QByteArray() << QRect(0, 0, 376, 155);
         QTest::newRow("scaled twice: the same layout in independent pixels")
