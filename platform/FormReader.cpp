@@ -54,7 +54,11 @@ private:
         if (!component)
             throw EReadError(FormatMessage("%s: class %s is unknown", {object.Name, object.ClassName}));
         component->SetName(object.Name);
-        form_.SetField(object.Name, component);
+        // A component the form does not publish, or publishes for another class, would leave
+        // its field empty: as loud as a missing handler.
+        if (!form_.SetField(object.Name, component))
+            throw EReadError(FormatMessage(SErrorReadingProperty,
+                                           {form_.Name(), object.Name, "no " + object.ClassName + " field"}));
         auto* menu = dynamic_cast<TPopupMenu*>(parent);
         auto* item = dynamic_cast<TMenuItem*>(component);
         if (menu && item)

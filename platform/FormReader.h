@@ -2,7 +2,7 @@
 // written, from the classes it knows (TImage, TLabel, TTimer, TPopupMenu, TMenuItem); gives
 // each its properties through SetProperty and its events through SetEvent, with handlers found
 // by name in the form's published table; and hands each component to the form's published
-// field of its name.
+// field of its name. A component without a field, like a handler without a method, is an error.
 #pragma once
 
 #include <string_view>

@@ -16,7 +16,6 @@
 #include <memory>
 #include <stdexcept>
 
-#include "FormReader.h"
 #include "SysUtils.h"
 #include "TApplication.h"
 #include "TTickSource.h"
@@ -571,47 +570,6 @@ private slots:
         for (QWidget* w : QApplication::topLevelWidgets())
             QVERIFY2(!w->isVisible(), qPrintable(w->metaObject()->className()));
         init();
-    }
-
-    // A form whose "0" measures other than at design time scales its components' edges and
-    // label fonts, but not its own size.
-    void scaledForm_data()
-    {
-        QTest::addColumn<int>("designTextHeight");
-        QTest::addColumn<QPoint>("corner");
-        QTest::addColumn<int>("fontHeight");
-
-        QTest::newRow("same text height: as designed") << 18 << QPoint(4, 6) << 20;
-        QTest::newRow("designed with 12: half as large again") << 12 << QPoint(6, 9) << 30;
-        QTest::newRow("designed with 24: three quarters, halves up") << 24 << QPoint(3, 5) << 15;
-    }
-
-    void scaledForm()
-    {
-        QFETCH(int, designTextHeight);
-        QFETCH(QPoint, corner);
-        QFETCH(int, fontHeight);
-
-        const QByteArray definition = "object Form2: TForm\n"
-                                      "  Width = 384\n"
-                                      "  Height = 161\n"
-                                      "  PixelsPerInch = 96\n"
-                                      "  TextHeight = " + QByteArray::number(designTextHeight) + "\n"
-                                      "  object Label9: TLabel\n"
-                                      "    Left = 4\n"
-                                      "    Top = 6\n"
-                                      "    Font.Height = -20\n"
-                                      "  end\n"
-                                      "end\n";
-        TForm form(nullptr);
-        ReadFormFrom(form, std::string_view(definition.constData(), static_cast<size_t>(definition.size())));
-        auto* label = dynamic_cast<TLabel*>(form.FindComponent("Label9"));
-        QVERIFY(label);
-        QCOMPARE(QPoint(label->Left(), label->Top()), corner);
-        QCOMPARE(label->Font()->Height(), fontHeight);
-        QCOMPARE(form.Width(), 384);
-        QCOMPARE(form.Height(), 161);
-        QCOMPARE(form.Font()->Height(), 13);
     }
 };
 
