@@ -113,7 +113,7 @@ void TApplication::SetTitle(const String& title)
 {
     title_ = title;
     for (TComponent* c : Components())
-        if (auto* form = dynamic_cast<TForm*>(c); form && form != building_)
+        if (auto* form = dynamic_cast<TForm*>(c))
             form->SetIconName(title_);
 }
 
@@ -125,10 +125,9 @@ TForm* TApplication::MainForm() const
     return nullptr;
 }
 
-void TApplication::adoptForm(TForm& form)
+void TApplication::takeIcon(const TForm& form)
 {
-    form.SetIconName(title_);
-    if (&form == MainForm() && !form.IconResource().empty())
+    if (!MainForm() && !form.IconResource().empty())
         QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/") + QString::fromStdString(form.IconResource())));
 }
 

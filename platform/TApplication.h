@@ -21,9 +21,10 @@ public:
     const String& Title() const { return title_; }
     void SetTitle(const String& title);
 
-    // Makes a form of class T owned by the application and builds it from its definition;
-    // then the form gets the title as its icon name, and the main form gives the application
-    // its icon. Reference is set before the form is built, so handlers can use it.
+    // Makes a form of class T owned by the application, hands it the title as its icon name
+    // and builds it from its definition; the first form gives the application its icon and,
+    // once built, is the main form. Reference is set before the form is built, so handlers can
+    // use it.
     template <class T>
     void CreateForm(T*& reference)
     {
@@ -31,7 +32,9 @@ public:
         reference = form;
         building_ = form;
         try {
+            form->SetIconName(title_);
             ReadForm(*form);
+            takeIcon(*form);
             form->DoCreate();
         } catch (...) {
             building_ = nullptr;
@@ -40,7 +43,6 @@ public:
             throw;
         }
         building_ = nullptr;
-        adoptForm(*form);
     }
 
     // The first form the application owns, once it is built.
@@ -55,7 +57,7 @@ public:
     void ShowApplicationError(const Exception& e);
 
 private:
-    void adoptForm(TForm& form);
+    void takeIcon(const TForm& form);
     void shutdown();
 
     String title_;

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QScreen>
 #include <QWindow>
+#include <optional>
 
 #include "ErrorBoundary.h"
 #include "FormDefinition.h"
@@ -36,6 +37,7 @@ struct TForm::Impl {
     TPoint placedAt;  // the frame's top-left corner at the first show
     TPoint outer;     // the size with the frame that the first show chose, which the window keeps
     int putBacks = 0;  // the outer size put back in a row, which a window manager may overrule
+    std::optional<String> iconName;  // as given, also before the window exists
     // The definition's menu, which may come later in it than the form's properties.
     String popupMenuName;
     TNotifyEvent onCreate;
@@ -100,6 +102,8 @@ void TForm::CreateHandle()
     flags.setFlag(Qt::WindowMaximizeButtonHint, d->systemMenu && d->maximizeButton);
     d->window.setWindowFlags(flags);
     d->window.winId();
+    if (d->iconName)
+        SetIconName(*d->iconName);
 }
 
 void TForm::Loaded()
@@ -182,6 +186,10 @@ void TForm::SetCaption(const String& caption)
 
 void TForm::SetIconName(const String& title)
 {
+    d->iconName = title;
+    // Before the window exists, it takes the name as it comes into being.
+    if (!d->window.windowHandle())
+        return;
     const QString name = QString::fromStdString(title);
     if (IsX11())
         ::SetIconName(d->window.windowHandle(), name);

@@ -48,7 +48,8 @@ public:
     void Close();
     bool Visible() const;
 
-    // The application's title is the window's icon name.
+    // The application's title is the window's icon name; given before the window exists, it is
+    // kept for it.
     void SetIconName(const String& title);
     // The definition's icon, a resource name; empty for a form without one.
     const String& IconResource() const { return iconResource_; }
