@@ -15,8 +15,12 @@ SCREEN_H=1024
 
 # What the desktop cannot do, and why.
 no_placing="" no_stacking="" no_minimise="" no_close=""
+# Most window managers refuse a size the hints forbid; weston carries it out, and the window
+# takes its own size back at once, so a look may catch the size weston gave for a moment.
+keeps_size=size_stays
 case $DESKTOP in
 weston)
+    keeps_size=size_comes_back
     no_placing="weston places every window itself"
     no_stacking="weston's X window manager keeps no _NET_CLIENT_LIST_STACKING and knows no _NET_WM_STATE_ABOVE"
     no_minimise="weston has no minimise"
@@ -61,14 +65,14 @@ fi
 
 # Resize requests of both kinds: a plain ConfigureRequest and the window manager's message.
 xdotool windowsize "$W" 600 400
-check "a resize request (xdotool windowsize) leaves 376 x 155" size_stays 1
+check "a resize request (xdotool windowsize) leaves 376 x 155" $keeps_size 1
 wmctrl -i -r "$W" -e 0,-1,-1,610,430
-check "a resize request (wmctrl -e) leaves 376 x 155" size_stays 1
+check "a resize request (wmctrl -e) leaves 376 x 155" $keeps_size 1
 # A maximise the window manager carries out moves the window to the maximised place, the top-left
 # corner of the work area (a frame's border may lie past it); one it refuses leaves it where it was.
 [ -z "$no_placing" ] && read -r x0 y0 _ _ <<<"$(outer_geometry "$W")"
 wmctrl -i -r "$W" -b add,maximized_vert,maximized_horz
-check "a maximise leaves 376 x 155" size_stays 1.5
+check "a maximise leaves 376 x 155" $keeps_size 1.5
 maximised_place() {
     local x y l r t b wx wy
     read -r x y _ _ <<<"$(outer_geometry "$W")"
@@ -88,7 +92,7 @@ else
     check "... at the maximised place" maximised_place
 fi
 wmctrl -i -r "$W" -b remove,maximized_vert,maximized_horz
-check "and so does restoring from it" size_stays 1
+check "and so does restoring from it" $keeps_size 1
 
 if [ -n "$no_minimise" ]; then
     skip "minimise and restore" "$no_minimise"

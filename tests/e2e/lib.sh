@@ -365,6 +365,20 @@ size_stays() {
     done
 }
 
+# size_comes_back SECONDS: the outer size of $W is back to $OUTER_W x $OUTER_H within a second
+# and then stays so for SECONDS, for a window manager that carries out a resize the size hints
+# forbid, which the window then undoes; says what size it took back from.
+size_comes_back() {
+    local deadline=$(($(now_ms) + 1000)) s seen=""
+    while s=$(outer_size "$W"); [ "$s" != "${OUTER_W}x$OUTER_H" ]; do
+        seen=$s
+        [ "$(now_ms)" -lt $deadline ] || { echo "outer size stayed $s"; return 1; }
+        sleep 0.02
+    done
+    size_stays "$1" || return 1
+    [ -z "$seen" ] || echo "(put back from $seen)"
+}
+
 # activate_another_window: shows an xmessage window, has the window manager activate it (which
 # raises it) and sets other to its id.
 activate_another_window() {
