@@ -41,11 +41,14 @@ inline void Tick()
     ManualTicks::last->OnTick();
 }
 
-// Counts the paint events one widget receives.
-class PaintCounter final : public QObject {
+// Counts the events of one type that one widget receives: its paint events unless told.
+class EventCounter final : public QObject {
 public:
-    explicit PaintCounter(QWidget* w) : widget_(w) { w->installEventFilter(this); }
-    ~PaintCounter() override
+    explicit EventCounter(QWidget* w, QEvent::Type type = QEvent::Paint) : widget_(w), type_(type)
+    {
+        w->installEventFilter(this);
+    }
+    ~EventCounter() override
     {
         if (widget_)
             widget_->removeEventFilter(this);
@@ -55,14 +58,16 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* e) override
     {
-        if (e->type() == QEvent::Paint)
+        if (e->type() == type_)
             ++count;
         return false;
     }
 
 private:
     QPointer<QWidget> widget_;
+    QEvent::Type type_;
 };
+using PaintCounter = EventCounter;
 
 // What one error box showed.
 struct ErrorBox {

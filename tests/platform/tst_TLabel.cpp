@@ -102,22 +102,6 @@ protected:
     }
 };
 
-// Counts the repaint requests a window is sent: each one wakes the program for a pass of the
-// repaint machinery, even when it then paints nothing.
-class UpdateRequests final : public QObject {
-public:
-    explicit UpdateRequests(QWidget* window) { window->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::UpdateRequest)
-            ++count;
-        return false;
-    }
-};
-
 }  // namespace
 
 class tst_TLabel : public QObject {
@@ -339,7 +323,9 @@ private slots:
         QVERIFY(!w->visibleRegion().isEmpty());
         QVERIFY(w->visibleRegion().boundingRect().right() < w->width() - 1);
 
-        UpdateRequests requests(form_->WindowWidget());
+        // Each repaint request wakes the program for a pass of the repaint machinery, even
+        // when it then paints nothing.
+        EventCounter requests(form_->WindowWidget(), QEvent::UpdateRequest);
         PaintCounter paints(w);
         label_->SetCaption(after.toStdString());
         QCoreApplication::sendPostedEvents();
