@@ -322,6 +322,18 @@ private slots:
         settle();
         QVERIFY(!w->visibleRegion().isEmpty());
         QVERIFY(w->visibleRegion().boundingRect().right() < w->width() - 1);
+        // What the move set off (the scroll bars, the client area's extent) may still ask for
+        // a repaint on a busy machine: wait for a round of events that asks for none.
+        {
+            EventCounter pending(form_->WindowWidget(), QEvent::UpdateRequest);
+            int rounds = 0;
+            do {
+                pending.count = 0;
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            } while (pending.count > 0 && ++rounds < 100);
+            QCOMPARE(pending.count, 0);
+        }
 
         // Each repaint request wakes the program for a pass of the repaint machinery, even
         // when it then paints nothing.
