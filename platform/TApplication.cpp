@@ -127,8 +127,11 @@ TForm* TApplication::MainForm() const
 
 void TApplication::takeIcon(const TForm& form)
 {
-    if (!MainForm() && !form.IconResource().empty())
-        QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/") + QString::fromStdString(form.IconResource())));
+    // The same icon object as the form's window: made again from its resource, it would be
+    // decoded a second time at start-up.
+    const QWidget* window = form.WindowWidget();
+    if (!MainForm() && window->testAttribute(Qt::WA_SetWindowIcon))
+        QGuiApplication::setWindowIcon(window->windowIcon());
 }
 
 void TApplication::Run()

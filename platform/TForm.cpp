@@ -168,7 +168,6 @@ bool TForm::SetProperty(const String& property, const String& value)
         else
             d->popupMenuName = value;
     } else if (property == "Icon.Resource") {
-        iconResource_ = value;
         d->window.setWindowIcon(QIcon(QStringLiteral(":/") + QString::fromStdString(value)));
     } else if (property.starts_with("Font.")) {
         return font_.SetProperty(property.substr(5), value);

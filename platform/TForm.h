@@ -51,8 +51,6 @@ public:
     // The application's title is the window's icon name; given before the window exists, it is
     // kept for it.
     void SetIconName(const String& title);
-    // The definition's icon, a resource name; empty for a form without one.
-    const String& IconResource() const { return iconResource_; }
 
     QWidget* ClientWidget() const;  // where the controls live (client coordinates)
     QWidget* WindowWidget() const;  // the top-level window
@@ -79,7 +77,6 @@ private:
 
     std::unique_ptr<Impl> d;
     String caption_;
-    String iconResource_;
     TFont font_;
     TPopupMenu* popupMenu_ = nullptr;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QIcon>
 #include <QAccessible>
 #include <QMenu>
 #include <QMessageBox>
@@ -235,6 +236,15 @@ private slots:
         // The tick writes the clock line only.
         QCOMPARE(Text(Form1->Label1->Caption()), QString());
         QCOMPARE(QPoint(Form1->Label2->Left(), Form1->Label2->Top()), QPoint(136, 64));
+    }
+
+    // The main form's icon is the application's too, which the error box and task bars use.
+    void applicationTakesTheFormsIcon()
+    {
+        const QIcon icon = QGuiApplication::windowIcon();
+        QVERIFY(!icon.isNull());
+        QCOMPARE(icon.cacheKey(), Form1->WindowWidget()->windowIcon().cacheKey());
+        QCOMPARE(icon.pixmap(32, 32).size(), QSize(32, 32));
     }
 
     void sizeLimits()
