@@ -23,6 +23,7 @@ struct TMinMaxInfo {
     TPoint ptMaxPosition;   // where a maximised window goes
     TPoint ptMinTrackSize;  // the smallest size a border drag reaches
     TPoint ptMaxTrackSize;  // the largest size a border drag reaches
+    friend bool operator==(const TMinMaxInfo&, const TMinMaxInfo&) = default;
 };
 
 // The window manager's frame around the client area, in device-independent pixels: on a

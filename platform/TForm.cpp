@@ -37,7 +37,12 @@ struct TForm::Impl {
     TPoint placedAt;  // the frame's top-left corner at the first show
     TPoint outer;     // the size with the frame that the first show chose, which the window keeps
     int putBacks = 0;  // the outer size put back in a row, which a window manager may overrule
+    // The frame asked of the window manager when the window came into being, and the size
+    // limits it was asked with; the answer is taken at the first show.
+    FrameExtentsQuestion frameQuestion;
+    std::optional<TMinMaxInfo> askedWith;
     std::optional<String> iconName;  // as given, also before the window exists
+    String iconResource;             // the icon, decoded once the window exists
     // The definition's menu, which may come later in it than the form's properties.
     String popupMenuName;
     TNotifyEvent onCreate;
@@ -104,6 +109,22 @@ void TForm::CreateHandle()
     d->window.winId();
     if (d->iconName)
         SetIconName(*d->iconName);
+    askFrame();
+    // Decoded while the window manager works out its answer.
+    if (!d->iconResource.empty())
+        d->window.setWindowIcon(QIcon(QStringLiteral(":/") + QString::fromStdString(d->iconResource)));
+}
+
+void TForm::askFrame()
+{
+    // The window manager fits its frame to the kind of window it is asked about (fixed size or
+    // not, which buttons): the hints are in place before the frame is asked for, so the frame
+    // known beforehand is the one the window maps with. Asked as the window comes into being,
+    // the answer is on its way while the rest of the form is read.
+    const TMinMaxInfo limits = SizeLimits();
+    setSizeHints(limits);
+    d->frameQuestion = AskFrameExtents(d->window.windowHandle());
+    d->askedWith = limits;
 }
 
 void TForm::Loaded()
@@ -168,7 +189,7 @@ bool TForm::SetProperty(const String& property, const String& value)
         else
             d->popupMenuName = value;
     } else if (property == "Icon.Resource") {
-        d->window.setWindowIcon(QIcon(QStringLiteral(":/") + QString::fromStdString(value)));
+        d->iconResource = value;
     } else if (property.starts_with("Font.")) {
         return font_.SetProperty(property.substr(5), value);
     } else {
@@ -235,11 +256,20 @@ bool TForm::Visible() const
 
 void TForm::Show()
 {
-    if (!shown_) {
-        shown_ = true;
-        placeAtFirstShow();
+    if (shown_) {
+        d->window.show();
+        return;
     }
+    shown_ = true;
+    placeAtFirstShow();
+    // Qt tells assistive technology of every widget it shows, and its first word connects to
+    // the session bus and asks it whether a screen reader runs: round trips that would hold
+    // the window back if the client area were shown with it. Shown right after the window is
+    // asked to map, the client area is in place before the window's first paint.
+    QWidget* client = d->window.scrollArea();
+    client->hide();
     d->window.show();
+    client->show();
 }
 
 void TForm::Close()
@@ -288,11 +318,9 @@ void TForm::placeAtFirstShow()
 {
     QWindow* handle = d->window.windowHandle();
     const TMinMaxInfo limits = SizeLimits();
-    // The window manager fits its frame to the kind of window it is asked about (fixed size or
-    // not, which buttons): the hints are in place before the frame is asked for, so the frame
-    // known beforehand is the one the window maps with.
-    setSizeHints(limits);
-    if (auto frame = RequestFrameExtents(handle))
+    if (d->askedWith != limits)
+        askFrame();  // asked about another kind of window, or not at all
+    if (auto frame = FrameExtentsAnswer(handle, d->frameQuestion))
         d->frame = toIndependentPixels(*frame, handle);
     setSizeHints(limits);
     const std::optional<TPoint> at = d->screenCenter ? std::nullopt : std::optional(TPoint{left_, top_});

@@ -72,6 +72,7 @@ private:
     struct Impl;
     void scaleForScreen();
     void setSizeHints(const TMinMaxInfo& limits);
+    void askFrame();
     void placeAtFirstShow();
     void keepOuterSize(bool firstMap);
 

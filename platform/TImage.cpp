@@ -8,18 +8,39 @@
 
 namespace {
 
-QLabel* makeImage()
-{
-    auto* l = new QLabel;
-    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    l->setMargin(0);
-    return l;
-}
+// The picture's widget. Assistive technology knows it by the component's name, a picture
+// having no text to read. The name is handed over when the widget shows: handing it to a
+// widget not yet shown would bring up the accessibility bridge before the window maps.
+class PictureView final : public QLabel {
+public:
+    PictureView()
+    {
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setMargin(0);
+    }
+
+    void SetName(const QString& name)
+    {
+        name_ = name;
+        if (isVisible())
+            setAccessibleName(name_);
+    }
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        setAccessibleName(name_);
+        QLabel::showEvent(e);
+    }
+
+private:
+    QString name_;
+};
 
 }  // namespace
 
 TImage::TImage(TComponent* AOwner)
-    : TControl(AOwner, makeImage()), Picture(std::make_unique<TPicture>())
+    : TControl(AOwner, new PictureView), Picture(std::make_unique<TPicture>())
 {
     Picture->OnChange = [this] { pictureChanged(); };
     SetBounds(0, 0, 105, 105);
@@ -57,7 +78,7 @@ void TImage::pictureChanged()
 void TImage::SetName(const String& name)
 {
     TControl::SetName(name);
-    Widget()->setAccessibleName(QString::fromStdString(name));  // a picture has no text to read
+    static_cast<PictureView*>(Widget())->SetName(QString::fromStdString(name));
 }
 
 bool TImage::SetProperty(const String& property, const String& value)

@@ -58,12 +58,10 @@ xcb_window_t rootOf(xcb_connection_t* c, xcb_window_t w)
     return g ? g->root : xcb_window_t(XCB_WINDOW_NONE);
 }
 
-bool supported(xcb_connection_t* c, xcb_window_t root, xcb_atom_t wanted)
+// Whether the window manager lists the hint in its _NET_SUPPORTED, read as the cookie answers.
+bool supported(xcb_connection_t* c, xcb_get_property_cookie_t supportedList, xcb_atom_t wanted)
 {
-    Reply<xcb_get_property_reply_t> r(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096),
-                               nullptr),
-        &std::free);
+    Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(c, supportedList, nullptr), &std::free);
     if (!r || r->format != 32)
         return false;
     const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(r.get()));
@@ -130,23 +128,23 @@ bool IsX11()
     return connection() != nullptr;
 }
 
-std::optional<QMargins> RequestFrameExtents(QWindow* window)
+FrameExtentsQuestion AskFrameExtents(QWindow* window)
 {
     xcb_connection_t* c = connection();
     if (!c || !window)
-        return std::nullopt;
+        return {};
     const auto w = static_cast<xcb_window_t>(window->winId());
     // The root is asked for before the atoms, so its answer comes with theirs.
     const xcb_get_geometry_cookie_t geometry = xcb_get_geometry(c, w);
     const xcb_atom_t request = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
-    const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
     Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c, geometry, nullptr), &std::free);
     const xcb_window_t root = g ? g->root : xcb_window_t(XCB_WINDOW_NONE);
     if (root == XCB_WINDOW_NONE)
-        return std::nullopt;
-    if (!supported(c, root, request))
-        return knownFrame(c, root);
-
+        return {};
+    // Whether the window manager answers such a question is read with the answer: asking one
+    // that does not is harmless, and waiting to know first would cost a round trip.
+    const xcb_get_property_cookie_t supported =
+        xcb_get_property(c, 0, root, atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096);
     xcb_client_message_event_t ev{};
     ev.response_type = XCB_CLIENT_MESSAGE;
     ev.format = 32;
@@ -155,6 +153,19 @@ std::optional<QMargins> RequestFrameExtents(QWindow* window)
     xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&ev));
     xcb_flush(c);
+    return {root, supported.sequence};
+}
+
+std::optional<QMargins> FrameExtentsAnswer(QWindow* window, const FrameExtentsQuestion& question)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window || question.root == XCB_WINDOW_NONE)
+        return std::nullopt;
+    const auto w = static_cast<xcb_window_t>(window->winId());
+    const auto root = static_cast<xcb_window_t>(question.root);
+    if (!supported(c, xcb_get_property_cookie_t{question.supportedSequence}, atom(c, "_NET_REQUEST_FRAME_EXTENTS")))
+        return knownFrame(c, root);
+    const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
     // The window manager answers by setting the property, within a fraction of a millisecond
     // on an idle desktop: look again every 100 us at first, so the window maps as soon as the
     // answer is there, then every millisecond, and give a busy desktop a moment rather than

@@ -9,10 +9,19 @@
 class QWindow;
 
 bool IsX11();
-// Asks the window manager how wide its frame around this (unmapped) window will be. Empty
-// when there is no window manager, or it does not answer such requests.
-// Both give the frame in the screen's own pixels, as the window manager counts them.
-std::optional<QMargins> RequestFrameExtents(QWindow* window);
+// Asks the window manager how wide its frame around this (unmapped) window will be, without
+// waiting for the answer: the window manager takes a moment to answer, which the caller can
+// spend on other work before it takes the answer with FrameExtentsAnswer.
+struct FrameExtentsQuestion {
+    unsigned root = 0;                   // the window's root; 0 when nothing was asked
+    unsigned supportedSequence = 0;      // the request that reads which hints the window manager supports
+};
+FrameExtentsQuestion AskFrameExtents(QWindow* window);
+// The answer to the question: empty when there is no window manager, or it does not answer
+// such requests (and is none whose frame is known without telling).
+// Both it and FrameExtents give the frame in the screen's own pixels, as the window manager
+// counts them.
+std::optional<QMargins> FrameExtentsAnswer(QWindow* window, const FrameExtentsQuestion& question);
 // The frame the window manager has put around the window, if it has told, or if it is one
 // whose frame is known without telling.
 std::optional<QMargins> FrameExtents(QWindow* window);
