@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPointer>
+#include <QThreadPool>
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
@@ -104,6 +105,11 @@ void TApplication::Initialize(int, char*[])
         // pixels costs less. The user's own choice stands.
         setenv("QT_XCB_NO_MITSHM", "1", 0);
         qt_ = std::make_unique<QApplication>(qtArgc, qtArgv);
+        // Qt's painter splits a fill taller than about a hundred rows over the global thread
+        // pool, one thread for each processor; here that happens for the window's first paint
+        // only, and every such thread keeps its stack and its own heap for the life of the
+        // program. One thread does for a window this small.
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
     }
     InstallFontSubstitutions();
     FormatSettings = TFormatSettings::FromProfile(TProfile::LoadRegionalSettings());

@@ -4,11 +4,7 @@
 
 #include "private/KeptWindow.h"
 
-TPopupMenu::TPopupMenu(TComponent* AOwner) : TComponent(AOwner), menu_(new QMenu)
-{
-    // The one menu keeps its window from one opening to the next.
-    new KeptWindow(menu_);
-}
+TPopupMenu::TPopupMenu(TComponent* AOwner) : TComponent(AOwner) {}
 
 TPopupMenu::~TPopupMenu()
 {
@@ -18,10 +14,23 @@ TPopupMenu::~TPopupMenu()
 void TPopupMenu::Add(TMenuItem* item)
 {
     items_.push_back(item);
-    menu_->addAction(item->Action());
+    if (menu_)
+        menu_->addAction(item->Action());
+}
+
+QMenu* TPopupMenu::Menu()
+{
+    if (!menu_) {
+        menu_ = new QMenu;
+        // The one menu keeps its window from one opening to the next.
+        new KeptWindow(menu_);
+        for (TMenuItem* item : items_)
+            menu_->addAction(item->Action());
+    }
+    return menu_;
 }
 
 void TPopupMenu::Popup(int x, int y)
 {
-    menu_->popup(QPoint(x, y));
+    Menu()->popup(QPoint(x, y));
 }

@@ -18,9 +18,10 @@ public:
     const std::vector<TMenuItem*>& Items() const { return items_; }
     void Popup(int x, int y);
 
-    QMenu* Menu() const { return menu_; }
+    // The menu's widget, made when first needed: a menu never opened costs nothing.
+    QMenu* Menu();
 
 private:
     std::vector<TMenuItem*> items_;
-    QMenu* menu_;
+    QMenu* menu_ = nullptr;
 };
