@@ -246,7 +246,7 @@ public:
             std::vector<Glyph> glyphs = cache_.Layout(text_, advance_);
             // Only what shows is asked for: a change wholly out of view (the seconds past the
             // client area's edge) asks the window for nothing, not even an empty repaint.
-            const QRegion changed = visibleRegion() & changedArea(glyphs_, glyphs);
+            const QRect changed = changedArea(glyphs_, glyphs) & inView();
             if (!changed.isEmpty())
                 update(changed);
             glyphs_ = std::move(glyphs);
@@ -311,6 +311,21 @@ protected:
     }
 
 private:
+    // The part of the widget that its ancestors leave in view, in its own coordinates: the
+    // clipping that visibleRegion() works out too, without its walk over every sibling.
+    QRect inView() const
+    {
+        if (!isVisible())
+            return {};
+        QRect area = rect();
+        QPoint origin;  // this widget's top-left corner in the ancestor's coordinates
+        for (const QWidget* w = this; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+            origin += w->pos();
+            area &= w->parentWidget()->rect().translated(-origin);
+        }
+        return area;
+    }
+
     qreal advanceOf(const QString& text)
     {
         qreal advance = 0;
