@@ -1,15 +1,19 @@
 // The bench's reference window: an empty Qt 6 Widgets top-level of porukari's size with a title
 // and nothing else, so that start-up time and memory can be set against what Qt itself costs.
-// With --label it also shows one line of bold text in a 64-pixel face, the least any clock
-// window pays for its fonts (fontconfig's set-up, the font database, one face loaded).
+// With --label [FAMILY] it also shows one line of bold text in a 64-pixel face (the default
+// one, or FAMILY's), the least any clock window pays for its fonts (fontconfig's set-up, the
+// font database, one face loaded).
 // With --tick it is instead woken at each whole second by a timerfd, as porukari's clock is,
-// and paints nothing: the floor of what any Qt program that ticks can cost.
+// and paints nothing: the floor of what any Qt program that ticks can cost. With --paint it is
+// woken so too and repaints a 200 x 64 rectangle each time, in one colour and the next: the
+// floor of a Qt program that repaints a clock's digits each second.
 #include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QFont>
 #include <QLabel>
+#include <QPainter>
 #include <QSocketNotifier>
 #include <QWidget>
 #include <cstdint>
@@ -27,28 +31,50 @@ void armForNextSecond(int fd)
     timerfd_settime(fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &at, nullptr);
 }
 
+// The rectangle that --paint repaints, where porukari's seconds would be.
+const QRect kDigits(136, 64, 200, 64);
+
+class Window final : public QWidget {
+public:
+    bool flip = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(kDigits, flip ? Qt::black : Qt::white);
+    }
+};
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QWidget window;
+    Window window;
     window.setWindowTitle(QStringLiteral("empty window"));
     window.resize(376, 155);
+    const bool paint = argc > 1 && std::strcmp(argv[1], "--paint") == 0;
     if (argc > 1 && std::strcmp(argv[1], "--label") == 0) {
         auto* label = new QLabel(QStringLiteral("12:00:00"), &window);
         QFont font = label->font();
+        if (argc > 2)
+            font.setFamily(QString::fromLocal8Bit(argv[2]));
         font.setPixelSize(64);
         font.setBold(true);
         label->setFont(font);
         label->move(136, 64);
     }
-    if (argc > 1 && std::strcmp(argv[1], "--tick") == 0) {
+    if (argc > 1 && (std::strcmp(argv[1], "--tick") == 0 || paint)) {
         const int fd = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
         auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, &window);
-        QObject::connect(notifier, &QSocketNotifier::activated, [fd] {
+        QObject::connect(notifier, &QSocketNotifier::activated, [fd, paint, &window] {
             std::uint64_t expirations = 0;
             (void)!read(fd, &expirations, sizeof expirations);
+            if (paint) {
+                window.flip = !window.flip;
+                window.update(kDigits);
+            }
             armForNextSecond(fd);
         });
         armForNextSecond(fd);
