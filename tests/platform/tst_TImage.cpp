@@ -176,6 +176,22 @@ private slots:
         QCOMPARE(ShownAt(4 + 29, 4 + 19), White);
     }
 
+    // Assistive technology knows a picture by the component's name, named before the window
+    // shows (as the form definition does) or after; TForm::Show brings the client area up after
+    // the window itself.
+    void isNamedForAssistiveTechnology()
+    {
+        TForm form(nullptr);
+        auto* image = new TImage(&form);
+        image->SetName("Image1");
+        form.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.WindowWidget()));
+        QVERIFY(image->Widget()->isVisible());
+        QCOMPARE(image->Widget()->accessibleName(), QStringLiteral("Image1"));
+        image->SetName("Image2");
+        QCOMPARE(image->Widget()->accessibleName(), QStringLiteral("Image2"));
+    }
+
     // The starting picture is compiled into the program and named in the form definition.
     void loadsPictureCompiledIn()
     {
