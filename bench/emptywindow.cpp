@@ -7,6 +7,9 @@
 // and paints nothing: the floor of what any Qt program that ticks can cost. With --paint it is
 // woken so too and repaints a 200 x 64 rectangle each time, in one colour and the next: the
 // floor of a Qt program that repaints a clock's digits each second.
+// With --form FAMILY PICTURE it is porukari's form made of Qt's own widgets: a frameless scroll
+// area on white holding PICTURE at 4, 4, an empty label and a 64-pixel bold clock in FAMILY at
+// 136, 64 that shows the time, set each whole second: what the same window costs in plain Qt.
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -14,7 +17,10 @@
 #include <QFont>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmap>
+#include <QScrollArea>
 #include <QSocketNotifier>
+#include <QTime>
 #include <QWidget>
 #include <cstdint>
 #include <cstring>
@@ -65,16 +71,47 @@ int main(int argc, char* argv[])
         label->setFont(font);
         label->move(136, 64);
     }
-    if (argc > 1 && (std::strcmp(argv[1], "--tick") == 0 || paint)) {
+    QLabel* clock = nullptr;
+    if (argc > 3 && std::strcmp(argv[1], "--form") == 0) {
+        auto* area = new QScrollArea(&window);
+        area->setFrameShape(QFrame::NoFrame);
+        area->setGeometry(window.rect());
+        QPalette white = area->viewport()->palette();
+        white.setColor(QPalette::Window, Qt::white);
+        area->viewport()->setPalette(white);
+        auto* canvas = new QWidget;
+        canvas->setPalette(white);
+        canvas->setAutoFillBackground(true);
+        auto* picture = new QLabel(canvas);
+        picture->setPixmap(QPixmap(QString::fromLocal8Bit(argv[3])));
+        picture->setGeometry(4, 4, 124, 124);
+        QFont font;
+        font.setFamily(QString::fromLocal8Bit(argv[2]));
+        font.setPixelSize(48);
+        auto* dateLine = new QLabel(canvas);
+        dateLine->setFont(font);
+        dateLine->setGeometry(144, 12, 15, 48);
+        font.setPixelSize(64);
+        font.setBold(true);
+        clock = new QLabel(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), canvas);
+        clock->setFont(font);
+        clock->move(136, 64);
+        clock->adjustSize();
+        canvas->resize(clock->geometry().right() + 1, 128);
+        area->setWidget(canvas);
+    }
+    if (argc > 1 && (std::strcmp(argv[1], "--tick") == 0 || paint || clock)) {
         const int fd = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
         auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, &window);
-        QObject::connect(notifier, &QSocketNotifier::activated, [fd, paint, &window] {
+        QObject::connect(notifier, &QSocketNotifier::activated, [fd, paint, clock, &window] {
             std::uint64_t expirations = 0;
             (void)!read(fd, &expirations, sizeof expirations);
             if (paint) {
                 window.flip = !window.flip;
                 window.update(kDigits);
             }
+            if (clock)
+                clock->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
             armForNextSecond(fd);
         });
         armForNextSecond(fd);
