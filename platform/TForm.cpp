@@ -87,6 +87,7 @@ TForm::TForm(TComponent* AOwner) : TComponent(AOwner), d(std::make_unique<Impl>(
 
 TForm::~TForm()
 {
+    DropFrameExtentsQuestion(d->frameQuestion);  // a form never shown
     // Components first: their widgets live in the window.
     while (!Components().empty())
         delete Components().back();
@@ -123,6 +124,7 @@ void TForm::askFrame()
     // the answer is on its way while the rest of the form is read.
     const TMinMaxInfo limits = SizeLimits();
     setSizeHints(limits);
+    DropFrameExtentsQuestion(d->frameQuestion);
     d->frameQuestion = AskFrameExtents(d->window.windowHandle());
     d->askedWith = limits;
 }
@@ -322,6 +324,7 @@ void TForm::placeAtFirstShow()
         askFrame();  // asked about another kind of window, or not at all
     if (auto frame = FrameExtentsAnswer(handle, d->frameQuestion))
         d->frame = toIndependentPixels(*frame, handle);
+    d->frameQuestion = {};  // answered
     setSizeHints(limits);
     const std::optional<TPoint> at = d->screenCenter ? std::nullopt : std::optional(TPoint{left_, top_});
     const FormPlacement placement =

@@ -134,11 +134,7 @@ FrameExtentsQuestion AskFrameExtents(QWindow* window)
     if (!c || !window)
         return {};
     const auto w = static_cast<xcb_window_t>(window->winId());
-    // The root is asked for before the atoms, so its answer comes with theirs.
-    const xcb_get_geometry_cookie_t geometry = xcb_get_geometry(c, w);
-    const xcb_atom_t request = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
-    Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c, geometry, nullptr), &std::free);
-    const xcb_window_t root = g ? g->root : xcb_window_t(XCB_WINDOW_NONE);
+    const xcb_window_t root = rootOf(c, w);
     if (root == XCB_WINDOW_NONE)
         return {};
     // Whether the window manager answers such a question is read with the answer: asking one
@@ -149,11 +145,18 @@ FrameExtentsQuestion AskFrameExtents(QWindow* window)
     ev.response_type = XCB_CLIENT_MESSAGE;
     ev.format = 32;
     ev.window = w;
-    ev.type = request;
+    ev.type = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
     xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&ev));
     xcb_flush(c);
     return {root, supported.sequence};
+}
+
+void DropFrameExtentsQuestion(const FrameExtentsQuestion& question)
+{
+    xcb_connection_t* c = connection();
+    if (c && question.root != XCB_WINDOW_NONE)
+        xcb_discard_reply(c, question.supportedSequence);
 }
 
 std::optional<QMargins> FrameExtentsAnswer(QWindow* window, const FrameExtentsQuestion& question)

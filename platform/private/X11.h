@@ -22,6 +22,9 @@ FrameExtentsQuestion AskFrameExtents(QWindow* window);
 // Both it and FrameExtents give the frame in the screen's own pixels, as the window manager
 // counts them.
 std::optional<QMargins> FrameExtentsAnswer(QWindow* window, const FrameExtentsQuestion& question);
+// Lets go of a question whose answer will not be taken, so that what the X server sends for it
+// is not kept for the rest of the program.
+void DropFrameExtentsQuestion(const FrameExtentsQuestion& question);
 // The frame the window manager has put around the window, if it has told, or if it is one
 // whose frame is known without telling.
 std::optional<QMargins> FrameExtents(QWindow* window);
