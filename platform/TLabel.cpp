@@ -5,16 +5,20 @@
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QHash>
+#include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRawFont>
 #include <QTextLayout>
 #include <QWidget>
+#include <cmath>
+#include <map>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "FormScaling.h"
+#include "private/ClockCells.h"
 #include "private/Fonts.h"
 #include "private/Widgets.h"
 
@@ -203,7 +207,7 @@ private:
 // of it up and down, which thickens every stroke as a bolder outline would.
 class CaptionView final : public QWidget {
 public:
-    CaptionView()
+    CaptionView() : cells_(this)
     {
         setAutoFillBackground(true);
         QPalette p = palette();
@@ -221,6 +225,7 @@ public:
         setFont(drawn.Font);
         emboldening_ = drawn.Emboldening;
         cache_.Reset(font());
+        cells_.Clear();
         const QFontMetrics metrics(font());
         textHeight_ = metrics.height();
         baseline_ = QFontMetricsF(font()).ascent();
@@ -236,6 +241,7 @@ public:
             return;
         p.setColor(QPalette::WindowText, color);
         setPalette(p);
+        cells_.Clear();
         update();
     }
 
@@ -246,10 +252,14 @@ public:
             std::vector<Glyph> glyphs = cache_.Layout(text_, advance_);
             // Only what shows is asked for: a change wholly out of view (the seconds past the
             // client area's edge) asks the window for nothing, not even an empty repaint.
-            const QRect changed = changedArea(glyphs_, glyphs) & inView();
-            if (!changed.isEmpty())
-                update(changed);
+            const QRect view = inView();
+            const QRect changed = changedArea(glyphs_, glyphs) & view;
+            const bool samePlaces = samePositions(glyphs_, glyphs);
             glyphs_ = std::move(glyphs);
+            // Where no glyph moved, the changed characters are shown as copies of their cells
+            // where the display can; else they are painted.
+            if (!changed.isEmpty() && !(samePlaces && cells_.Show(cellsIn(changed), view)))
+                update(changed);
         }
         if (QAccessible::isActive()) {
             QAccessibleEvent event(this, QAccessible::NameChanged);
@@ -269,9 +279,14 @@ protected:
         if (glyphs_.empty())
             return;
         QPainter p(this);
+        drawGlyphs(p, glyphs_, e->rect());
+    }
+
+private:
+    void drawGlyphs(QPainter& p, const std::vector<Glyph>& glyphs, const QRectF& area) const
+    {
         p.setPen(palette().color(QPalette::WindowText));
         // The glyphs that may ink the area, in runs of one face each, in the order of the text.
-        const QRectF area = e->rect();
         std::vector<QGlyphRun> runs;
         int face = -1;
         QList<quint32> indexes;
@@ -286,7 +301,7 @@ protected:
             indexes.clear();
             positions.clear();
         };
-        for (const Glyph& g : glyphs_) {
+        for (const Glyph& g : glyphs) {
             if (!inked(g).translated(0, baseline_).intersects(area))
                 continue;
             if (g.font != face) {
@@ -310,7 +325,6 @@ protected:
                 draw(dx, dy);
     }
 
-private:
     // The part of the widget that its ancestors leave in view, in its own coordinates: the
     // clipping that visibleRegion() works out too, without its walk over every sibling.
     QRect inView() const
@@ -355,7 +369,94 @@ private:
         return area.translated(0, baseline_).toAlignedRect();
     }
 
+    static bool samePositions(const std::vector<Glyph>& before, const std::vector<Glyph>& after)
+    {
+        if (before.size() != after.size())
+            return false;
+        for (size_t i = 0; i < before.size(); ++i)
+            if (before[i].position != after[i].position)
+                return false;
+        return true;
+    }
+
+    // The cells the changed area touches: the widget cut at each glyph's position, full height.
+    // A cell's content is every glyph that may ink it, placed from the cell's left edge.
+    std::vector<ClockCell> cellsIn(const QRect& changed) const
+    {
+        std::vector<ClockCell> cells;
+        for (size_t i = 0; i < glyphs_.size(); ++i) {
+            const int left = i == 0 ? 0 : int(std::floor(glyphs_[i].position.x()));
+            const int right = i + 1 == glyphs_.size() ? width() : int(std::floor(glyphs_[i + 1].position.x()));
+            const QRect cell(left, 0, right - left, height());
+            if (cell.isEmpty() || !cell.intersects(changed))
+                continue;
+            QByteArray content;
+            const auto add = [&](const auto& v) { content.append(reinterpret_cast<const char*>(&v), sizeof v); };
+            add(cell.width());
+            add(cell.height());
+            for (const Glyph& g : glyphs_)
+                if (inks(g, left, right)) {
+                    add(g.font);
+                    add(g.index);
+                    add(g.position.x() - left);
+                    add(g.position.y());
+                }
+            cells.push_back({cell, std::move(content)});
+        }
+        return cells;
+    }
+
+    // Whether the glyph leaves ink between the columns left and right of the widget: drawn
+    // alone once at the same fraction of a pixel, its inked columns are known exactly, and a
+    // column either side is added for safety. A cell's content then names only the glyphs that
+    // really reach into it, and a clock needs a few cells for each character, not one for each
+    // pair of neighbours.
+    bool inks(const Glyph& g, int left, int right) const
+    {
+        const qreal scale = devicePixelRatioF();
+        const int whole = int(std::floor(g.position.x()));
+        const InkKey key{g.font, g.index, g.position.x() - whole, g.position.y(), scale};
+        auto it = inkColumns_.find(key);
+        if (it == inkColumns_.end()) {
+            const QRectF box = inked(g).translated(-whole, baseline_);
+            const int margin = int(std::ceil(-std::min<qreal>(box.left(), 0))) + 1;
+            QImage image((QSize(int(std::ceil(box.right())) + margin + 1, height()) * scale),
+                         QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(scale);
+            image.fill(Qt::white);
+            {
+                QPainter p(&image);
+                p.translate(margin - whole, 0);  // whole pixels only: the glyph keeps its fraction
+                drawGlyphs(p, {g}, QRectF(-1e6, -1e6, 2e6, 2e6));
+            }
+            int first = image.width(), last = -1;
+            for (int y = 0; y < image.height(); ++y) {
+                const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+                for (int x = 0; x < image.width(); ++x)
+                    if (row[x] != 0xffffffff) {
+                        first = std::min(first, x);
+                        last = std::max(last, x);
+                    }
+            }
+            const int shift = margin * int(scale);
+            it = inkColumns_.emplace(key, last < 0 ? std::pair(0, 0) : std::pair(first - shift - 1, last - shift + 2)).first;
+        }
+        if (it->second.first == it->second.second)
+            return false;
+        const int s = int(scale);
+        return whole * s + it->second.first < right * s && whole * s + it->second.second > left * s;
+    }
+
+    struct InkKey {
+        int font;
+        quint32 index;
+        qreal fraction, y, scale;
+        auto operator<=>(const InkKey&) const = default;
+    };
+    mutable std::map<InkKey, std::pair<int, int>> inkColumns_;  // device columns from the glyph's whole pixel
+
     GlyphCache cache_;
+    ClockCells cells_;
     QString text_;
     std::vector<Glyph> glyphs_;
     qreal advance_ = 0;

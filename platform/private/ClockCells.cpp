@@ -1,0 +1,222 @@
+#include "ClockCells.h"
+
+#include <QBackingStore>
+#include <QEvent>
+#include <QPlatformSurfaceEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+xcb_connection_t* connection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+template <class T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+// The cells a clock needs are a few dozen; more than this means the content keeps changing in
+// ways a clock's does not, and the oldest are let go.
+constexpr int MostHeld = 96;
+
+// Whether the window's pixels are what Qt's 32-bit raster images hold, byte for byte: depth 24
+// in 32-bit units, least significant byte first, red, green and blue in that order from the top.
+bool bgrxWindow(xcb_connection_t* c, xcb_window_t w)
+{
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST || QSysInfo::ByteOrder != QSysInfo::LittleEndian)
+        return false;
+    const xcb_get_geometry_cookie_t geometry = xcb_get_geometry(c, w);
+    const xcb_get_window_attributes_cookie_t attributes = xcb_get_window_attributes(c, w);
+    Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c, geometry, nullptr), &std::free);
+    Reply<xcb_get_window_attributes_reply_t> a(xcb_get_window_attributes_reply(c, attributes, nullptr), &std::free);
+    if (!g || !a || g->depth != 24)
+        return false;
+    bool format = false;
+    for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
+        if (f.data->depth == 24)
+            format = f.data->bits_per_pixel == 32 && f.data->scanline_pad == 32;
+    if (!format)
+        return false;
+    for (auto s = xcb_setup_roots_iterator(setup); s.rem; xcb_screen_next(&s))
+        for (auto d = xcb_screen_allowed_depths_iterator(s.data); d.rem; xcb_depth_next(&d)) {
+            if (d.data->depth != 24)
+                continue;
+            for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
+                if (v.data->visual_id == a->visual)
+                    return v.data->red_mask == 0xff0000 && v.data->green_mask == 0xff00 && v.data->blue_mask == 0xff;
+        }
+    return false;
+}
+
+}  // namespace
+
+ClockCells::ClockCells(QWidget* widget) : widget_(widget) {}
+
+ClockCells::~ClockCells()
+{
+    Clear();
+    xcb_connection_t* c = connection();
+    if (c && gc_)
+        xcb_free_gc(c, gc_);
+}
+
+void ClockCells::Clear()
+{
+    if (xcb_connection_t* c = connection()) {
+        for (const Cell& h : std::as_const(held_))
+            xcb_free_pixmap(c, h.pixmap);
+    }
+    held_.clear();
+}
+
+bool ClockCells::ready()
+{
+    xcb_connection_t* c = connection();
+    QWidget* top = widget_->window();
+    QWindow* window = top->windowHandle();
+    if (!c || !window || !window->isExposed() || !widget_->isVisible())
+        return false;
+    // Cells are drawn in whole pixels of the screen: a scale of 1.5 would place them between.
+    const qreal scale = window->devicePixelRatio();
+    if (scale != std::round(scale) || scale < 1)
+        return false;
+    QBackingStore* store = top->backingStore();
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        return false;
+    const QImage::Format format = static_cast<QImage*>(device)->format();
+    if (format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_RGB32)
+        return false;
+    const auto id = static_cast<uint32_t>(window->winId());
+    if (window != window_ || id != windowId_ || scale != scale_ || format != imageFormat_) {
+        Clear();
+        if (gc_)
+            xcb_free_gc(c, gc_);
+        gc_ = 0;
+        if (window_)
+            window_->removeEventFilter(this);
+        if (top_)
+            top_->removeEventFilter(this);
+        window_ = window;
+        top_ = top;
+        windowId_ = id;
+        scale_ = scale;
+        imageFormat_ = format;
+        usable_ = bgrxWindow(c, id);
+        if (usable_) {
+            // Copies raise no GraphicsExpose or NoExpose events: nothing would read them, and
+            // each would wake the program's X reader.
+            const uint32_t values[] = {0};
+            gc_ = xcb_generate_id(c);
+            xcb_create_gc(c, gc_, id, XCB_GC_GRAPHICS_EXPOSURES, values);
+        }
+        window->installEventFilter(this);
+        top->installEventFilter(this);
+    }
+    return usable_;
+}
+
+uint32_t ClockCells::pixmapFor(const ClockCell& cell)
+{
+    if (auto it = held_.find(cell.Content); it != held_.end()) {
+        it->lastUse = ++uses_;
+        return it->pixmap;
+    }
+    if (held_.size() >= MostHeld)
+        evictOldest();
+    xcb_connection_t* c = connection();
+    // The cell drawn by the widget's own painting, into an image like the backing store's.
+    const QSize size = cell.Rect.size() * scale_;
+    QImage image(size, QImage::Format(imageFormat_));
+    image.setDevicePixelRatio(scale_);
+    image.fill(widget_->palette().color(widget_->backgroundRole()));
+    widget_->render(&image, QPoint(), QRegion(cell.Rect));
+    const uint32_t pixmap = xcb_generate_id(c);
+    xcb_create_pixmap(c, 24, pixmap, windowId_, uint16_t(size.width()), uint16_t(size.height()));
+    // Sent in pieces small enough for one request each.
+    const uint32_t stride = uint32_t(image.bytesPerLine());
+    const uint32_t most = xcb_get_maximum_request_length(c) * 4 - sizeof(xcb_put_image_request_t);
+    const int rowsPerPut = std::max(1, int(most / stride));
+    for (int y = 0; y < size.height(); y += rowsPerPut) {
+        const int rows = std::min(rowsPerPut, size.height() - y);
+        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc_, uint16_t(size.width()), uint16_t(rows), 0,
+                      int16_t(y), 0, 24, stride * uint32_t(rows), image.constScanLine(y));
+    }
+    held_.insert(cell.Content, {pixmap, ++uses_});
+    return pixmap;
+}
+
+void ClockCells::evictOldest()
+{
+    auto oldest = held_.begin();
+    for (auto it = held_.begin(); it != held_.end(); ++it)
+        if (it->lastUse < oldest->lastUse)
+            oldest = it;
+    if (oldest == held_.end())
+        return;
+    if (xcb_connection_t* c = connection())
+        xcb_free_pixmap(c, oldest->pixmap);
+    held_.erase(oldest);
+}
+
+bool ClockCells::Show(const std::vector<ClockCell>& cells, const QRect& visible)
+{
+    if (!ready())
+        return false;
+    for (const ClockCell& cell : cells)
+        if (cell.Rect.isEmpty() || !widget_->rect().contains(cell.Rect))
+            return false;
+    xcb_connection_t* c = connection();
+    QWidget* top = widget_->window();
+    const int s = int(scale_);
+    for (const ClockCell& cell : cells) {
+        const QRect shown = cell.Rect & visible;
+        if (shown.isEmpty())
+            continue;
+        const uint32_t pixmap = pixmapFor(cell);
+        const QPoint at = widget_->mapTo(top, shown.topLeft());
+        xcb_copy_area(c, pixmap, windowId_, gc_, int16_t((shown.x() - cell.Rect.x()) * s),
+                      int16_t((shown.y() - cell.Rect.y()) * s), int16_t(at.x() * s), int16_t(at.y() * s),
+                      uint16_t(shown.width() * s), uint16_t(shown.height() * s));
+        copied_ |= shown;
+    }
+    xcb_flush(c);
+    return true;
+}
+
+bool ClockCells::eventFilter(QObject* watched, QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::Expose:
+    case QEvent::UpdateRequest:
+        // Before Qt shows any of its pixels again, what it holds of the copied areas is
+        // redrawn, so that it shows the second the copies showed or a later one.
+        if (!copied_.isEmpty()) {
+            widget_->update(copied_);
+            copied_ = QRegion();
+        }
+        break;
+    case QEvent::PlatformSurface:
+        if (watched == window_ &&
+            static_cast<QPlatformSurfaceEvent*>(e)->surfaceEventType() ==
+                QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed) {
+            Clear();
+            windowId_ = 0;
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, e);
+}
