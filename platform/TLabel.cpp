@@ -9,11 +9,13 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRawFont>
+#include <QStringDecoder>
 #include <QTextLayout>
 #include <QWidget>
 #include <cmath>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -117,6 +119,54 @@ public:
         }
         advance = pen;
         return glyphs;
+    }
+
+    // Turns glyphs laid out for before, one glyph for each character, into those of after,
+    // where after differs only in characters of one glyph each with the advance of the one
+    // they replace and the same spacing to their neighbours (a clock's digits, in most faces):
+    // the text is not laid out again, and nothing is allocated. False, with glyphs as they
+    // were, when it must be.
+    bool Patch(const QString& before, const QString& after, std::vector<Glyph>& glyphs) const
+    {
+        const qsizetype n = after.size();
+        if (before.size() != n || qsizetype(glyphs.size()) != n)
+            return false;
+        const auto oneGlyph = [&](char16_t c) -> const ShapedChar* {
+            const auto it = chars_.find(c);
+            return it != chars_.end() && it->second.glyphs.size() == 1 ? &it->second : nullptr;
+        };
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t was = before[i].unicode(), now = after[i].unicode();
+            if (QChar::isSurrogate(was) || QChar::isSurrogate(now))
+                return false;
+            const ShapedChar* old = oneGlyph(was);
+            if (!old || glyphs[i].index != old->glyphs[0].index || glyphs[i].font != old->glyphs[0].font)
+                return false;
+            if (was == now)
+                continue;
+            const ShapedChar* replacement = oneGlyph(now);
+            if (!replacement || replacement->advance != old->advance)
+                return false;
+        }
+        for (qsizetype i = 1; i < n; ++i) {
+            const quint64 was = pairKey(before[i - 1].unicode(), before[i].unicode());
+            const quint64 now = pairKey(after[i - 1].unicode(), after[i].unicode());
+            if (was == now)
+                continue;
+            const auto a = pairs_.constFind(was), b = pairs_.constFind(now);
+            if (a == pairs_.cend() || b == pairs_.cend() || !*a || !*b || **a != **b)
+                return false;
+        }
+        for (qsizetype i = 0; i < n; ++i) {
+            if (before[i] == after[i])
+                continue;
+            const qreal pen = glyphs[i].position.x() - chars_.find(before[i].unicode())->second.glyphs[0].position.x();
+            Glyph g = chars_.find(after[i].unicode())->second.glyphs[0];
+            g.position.rx() += pen;
+            g.ink.translate(pen, 0);
+            glyphs[i] = g;
+        }
+        return true;
     }
 
 private:
@@ -245,17 +295,27 @@ public:
         update();
     }
 
-    void SetText(const QString& text)
+    // Sets the text from UTF-8, decoded into a string kept for the purpose, so that a new text
+    // of the same length that changes nothing in view allocates nothing.
+    void SetText(std::string_view utf8)
     {
-        text_ = text;
+        QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        spareText_.resize(qsizetype(utf8.size()));
+        const QChar* end = decode.appendToBuffer(spareText_.data(), QByteArrayView(utf8.data(), qsizetype(utf8.size())));
+        spareText_.truncate(end - spareText_.constData());
         if (ready_) {
-            std::vector<Glyph> glyphs = cache_.Layout(text_, advance_);
+            spareGlyphs_ = glyphs_;
+            if (!cache_.Patch(text_, spareText_, spareGlyphs_))
+                spareGlyphs_ = cache_.Layout(spareText_, advance_);
+        }
+        std::swap(text_, spareText_);
+        if (ready_) {
             // Only what shows is asked for: a change wholly out of view (the seconds past the
             // client area's edge) asks the window for nothing, not even an empty repaint.
             const QRect view = inView();
-            const QRect changed = changedArea(glyphs_, glyphs) & view;
-            const bool samePlaces = samePositions(glyphs_, glyphs);
-            glyphs_ = std::move(glyphs);
+            const QRect changed = changedArea(glyphs_, spareGlyphs_) & view;
+            const bool samePlaces = samePositions(glyphs_, spareGlyphs_);
+            std::swap(glyphs_, spareGlyphs_);
             // Where no glyph moved, the changed characters are shown as copies of their cells
             // where the display can; else they are painted.
             if (!changed.isEmpty() && !(samePlaces && cells_.Show(cellsIn(changed), view)))
@@ -459,6 +519,8 @@ private:
     ClockCells cells_;
     QString text_;
     std::vector<Glyph> glyphs_;
+    QString spareText_;               // the text before, whose room the next text is decoded into
+    std::vector<Glyph> spareGlyphs_;  // the glyphs before, whose room the next glyphs take
     qreal advance_ = 0;
     qreal emboldening_ = 0;
     qreal baseline_ = 0;
@@ -512,7 +574,7 @@ void TLabel::SetCaption(const String& caption)
         return;
     caption_ = caption;
     ResolveFont();
-    view(Widget())->SetText(QString::fromStdString(caption_));
+    view(Widget())->SetText(caption_);
     adjustBounds();
 }
 
