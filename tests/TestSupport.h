@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <cstdlib>
 #include <functional>
@@ -110,6 +111,23 @@ public:
 private:
     QTemporaryDir dir_;
 };
+
+// What may happen to a file while the program runs, as the rows of a table whose column
+// "change" holds the file's new bytes, or RemovedFile: rewritten, emptied, removed.
+inline const QByteArray RemovedFile = "<removed>";
+inline void AddFileChangeRows(const QByteArray& rewritten)
+{
+    QTest::addColumn<QByteArray>("change");
+    QTest::newRow("file rewritten") << rewritten;
+    QTest::newRow("file emptied") << QByteArray();
+    QTest::newRow("file removed") << RemovedFile;
+}
+
+// Makes a row's change to the file name in dir; true when it went.
+[[nodiscard]] inline bool ChangeFile(const TempDir& dir, const QString& name, const QByteArray& change)
+{
+    return change == RemovedFile ? QFile::remove(dir.FilePath(name)) : dir.Write(name, change);
+}
 
 // Makes a directory the current one, so that relative names (as the program passes them) are
 // read from it; the old current directory comes back afterwards.

@@ -1,6 +1,6 @@
-// Helpers for the widget tests: a tick source that ticks only when the test says so (or
-// refuses to start), a counter of the paint events and repaint requests one widget receives,
-// and a user who closes every error box.
+// Helpers for the widget tests: the application started with default settings, a tick source
+// that ticks only when the test says so (or refuses to start), a counter of the paint events
+// and repaint requests one widget receives, and a user who closes every error box.
 #pragma once
 
 #include <QAbstractButton>
@@ -24,7 +24,18 @@
 #include <vector>
 
 #include "Exceptions.h"
+#include "TApplication.h"
 #include "TTickSource.h"
+#include "TestSupport.h"
+
+// Starts the application as the program does (the toolkit, the font faces, the regional
+// settings), with the settings read from config, which holds none: all defaults.
+inline void StartWithDefaultSettings(const TempDir& config)
+{
+    const ScopedEnv home("XDG_CONFIG_HOME", config.Path());
+    const ScopedEnv dirs("XDG_CONFIG_DIRS", config.Path());
+    Application->Initialize(0, nullptr);
+}
 
 // The tick source of every test: it ticks only when the test calls Tick(), or, made Refusing,
 // fails to start as on a system without a timer to give. The timer made last is the one that

@@ -207,16 +207,12 @@ private slots:
     // not.
     void readOnceAtStartUp_data()
     {
-        QTest::addColumn<QByteArray>("rewritten");  // "<removed>": the file is removed
-
-        QTest::newRow("file rewritten") << QByteArray("[intl]\nsDate=.\nsTime=-\niTime=1\n");
-        QTest::newRow("file emptied") << QByteArray();
-        QTest::newRow("file removed") << QByteArray("<removed>");
+        AddFileChangeRows("[intl]\nsDate=.\nsTime=-\niTime=1\n");
     }
 
     void readOnceAtStartUp()
     {
-        QFETCH(QByteArray, rewritten);
+        QFETCH(QByteArray, change);
 
         TempDir dir;
         QVERIFY(dir.Write("win.ini", QByteArray("[intl]\nsDate=-\niTLZero=1\nsTime=.\ns2359=PM")));
@@ -228,10 +224,7 @@ private slots:
         QCOMPARE(Text(FormatDateTime("tt", Now())), QString("02.05.07 PM"));
         QCOMPARE(Text(FormatDateTime("mm/dd", Now())), QString("05-12"));
 
-        if (rewritten == "<removed>")
-            QVERIFY(QFile::remove(dir.FilePath("win.ini")));
-        else
-            QVERIFY(dir.Write("win.ini", rewritten));
+        QVERIFY(ChangeFile(dir, "win.ini", change));
         // The program runs on: it handles whatever events came, and the next second comes.
         QTest::qWait(50);
         now.Set(TDateTime::FromParts(1996, 5, 12, 14, 5, 8));

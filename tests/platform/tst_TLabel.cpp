@@ -155,10 +155,7 @@ class tst_TLabel : public QObject {
 private slots:
     void initTestCase()
     {
-        // Fonts as the program has them; regional settings from an empty directory.
-        ScopedEnv home("XDG_CONFIG_HOME", config_.Path());
-        ScopedEnv dirs("XDG_CONFIG_DIRS", config_.Path());
-        Application->Initialize(0, nullptr);
+        StartWithDefaultSettings(config_);  // fonts as the program has them
     }
 
     void init()

@@ -362,16 +362,12 @@ private slots:
     // last value ("1[intl]") where repeated lines would not.
     void readsOnce_data()
     {
-        QTest::addColumn<QByteArray>("rewritten");  // "<removed>": the file is removed
-
-        QTest::newRow("file rewritten") << QByteArray("[intl]\nsTime=-\nsDate=-\niTime=0\n");
-        QTest::newRow("file emptied") << QByteArray();
-        QTest::newRow("file removed") << QByteArray("<removed>");
+        AddFileChangeRows("[intl]\nsTime=-\nsDate=-\niTime=0\n");
     }
 
     void readsOnce()
     {
-        QFETCH(QByteArray, rewritten);
+        QFETCH(QByteArray, change);
 
         TempDir dir;
         QVERIFY(dir.Write("win.ini", QByteArray("[intl]\nsTime=.\niTime=1")));
@@ -379,10 +375,7 @@ private slots:
         const ScopedEnv configDirs("XDG_CONFIG_DIRS", dir.FilePath("none"));
         const TProfile profile = TProfile::LoadRegionalSettings();
 
-        if (rewritten == "<removed>")
-            QVERIFY(QFile::remove(dir.FilePath("win.ini")));
-        else
-            QVERIFY(dir.Write("win.ini", rewritten));
+        QVERIFY(ChangeFile(dir, "win.ini", change));
         QCOMPARE(Intl(profile, "sTime"), QByteArray("."));
         QCOMPARE(Intl(profile, "sDate"), QByteArray("<none>"));
         QCOMPARE(profile.ReadInteger("intl", "iTime", 5), 1);
