@@ -71,6 +71,7 @@ class tst_TickAllocations : public QObject {
     Q_OBJECT
 
     TempDir config_;
+    const ScopedFakeTicks ticks_;
     std::function<TDateTime()> systemClock_;
 
     // Ticks at 10:30:SS of 1996-05-12.
@@ -83,11 +84,8 @@ class tst_TickAllocations : public QObject {
 private slots:
     void initTestCase()
     {
-        // Regional settings from an empty directory: the defaults, a 12-hour clock with its mark.
-        ScopedEnv home("XDG_CONFIG_HOME", config_.Path());
-        ScopedEnv dirs("XDG_CONFIG_DIRS", config_.Path());
-        Application->Initialize(0, nullptr);
-        SetTickSourceFactory([] { return std::make_unique<ManualTicks>(); });
+        // The defaults: a 12-hour clock with its mark.
+        StartWithDefaultSettings(config_);
         // The counter counts.
         static int* volatile kept = nullptr;
         QCOMPARE(AllocationsOf([] { kept = new int(1); }), 1L);
@@ -115,8 +113,6 @@ private slots:
         Form1 = nullptr;
         SetNowSource(std::move(systemClock_));
     }
-
-    void cleanupTestCase() { SetTickSourceFactory({}); }
 
     void tickOutOfViewAllocatesNothing_data()
     {
