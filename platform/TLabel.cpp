@@ -318,7 +318,7 @@ public:
             std::swap(glyphs_, spareGlyphs_);
             // Where no glyph moved, the changed characters are shown as copies of their cells
             // where the display can; else they are painted.
-            if (!changed.isEmpty() && !(samePlaces && cells_.Show(cellsIn(changed), view)))
+            if (!changed.isEmpty() && !(samePlaces && showCells(changed, view)))
                 update(changed);
         }
         if (QAccessible::isActive()) {
@@ -439,14 +439,17 @@ private:
         return true;
     }
 
-    // The cells the changed area touches: the widget cut at each glyph's position, full height.
-    // A cell's content is every glyph that may ink it, placed from the cell's left edge.
-    std::vector<ClockCell> cellsIn(const QRect& changed) const
+    // Shows the cells the changed area touches as copies, if the display can: the widget cut at
+    // each glyph's position, full height. A cell's content is every glyph that inks it, placed
+    // from the cell's left edge. Glyphs that do not run left to right are painted instead.
+    bool showCells(const QRect& changed, const QRect& view)
     {
         std::vector<ClockCell> cells;
         for (size_t i = 0; i < glyphs_.size(); ++i) {
             const int left = i == 0 ? 0 : int(std::floor(glyphs_[i].position.x()));
             const int right = i + 1 == glyphs_.size() ? width() : int(std::floor(glyphs_[i + 1].position.x()));
+            if (right < left)
+                return false;
             const QRect cell(left, 0, right - left, height());
             if (cell.isEmpty() || !cell.intersects(changed))
                 continue;
@@ -463,7 +466,7 @@ private:
                 }
             cells.push_back({cell, std::move(content)});
         }
-        return cells;
+        return !cells.empty() && cells_.Show(cells, view);
     }
 
     // Whether the glyph leaves ink between the columns left and right of the widget: drawn

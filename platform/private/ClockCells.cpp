@@ -2,11 +2,9 @@
 
 #include <QBackingStore>
 #include <QEvent>
-#include <QPlatformSurfaceEvent>
-#include <QGuiApplication>
 #include <QImage>
+#include <QPlatformSurfaceEvent>
 #include <QWidget>
-#include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -14,16 +12,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "X11.h"
+
 namespace {
-
-xcb_connection_t* connection()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-template <class T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 // The cells a clock needs are a few dozen; more than this means the content keeps changing in
 // ways a clock's does not, and the oldest are let go.
@@ -38,8 +29,8 @@ bool bgrxWindow(xcb_connection_t* c, xcb_window_t w)
         return false;
     const xcb_get_geometry_cookie_t geometry = xcb_get_geometry(c, w);
     const xcb_get_window_attributes_cookie_t attributes = xcb_get_window_attributes(c, w);
-    Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c, geometry, nullptr), &std::free);
-    Reply<xcb_get_window_attributes_reply_t> a(xcb_get_window_attributes_reply(c, attributes, nullptr), &std::free);
+    XReply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c, geometry, nullptr), &std::free);
+    XReply<xcb_get_window_attributes_reply_t> a(xcb_get_window_attributes_reply(c, attributes, nullptr), &std::free);
     if (!g || !a || g->depth != 24)
         return false;
     bool format = false;
@@ -66,14 +57,14 @@ ClockCells::ClockCells(QWidget* widget) : widget_(widget) {}
 ClockCells::~ClockCells()
 {
     Clear();
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = X11Connection();
     if (c && gc_)
         xcb_free_gc(c, gc_);
 }
 
 void ClockCells::Clear()
 {
-    if (xcb_connection_t* c = connection()) {
+    if (xcb_connection_t* c = X11Connection()) {
         for (const Cell& h : std::as_const(held_))
             xcb_free_pixmap(c, h.pixmap);
     }
@@ -82,7 +73,7 @@ void ClockCells::Clear()
 
 bool ClockCells::ready()
 {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = X11Connection();
     QWidget* top = widget_->window();
     QWindow* window = top->windowHandle();
     if (!c || !window || !window->isExposed() || !widget_->isVisible())
@@ -135,7 +126,7 @@ uint32_t ClockCells::pixmapFor(const ClockCell& cell)
     }
     if (held_.size() >= MostHeld)
         evictOldest();
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = X11Connection();
     // The cell drawn by the widget's own painting, into an image like the backing store's.
     const QSize size = cell.Rect.size() * scale_;
     QImage image(size, QImage::Format(imageFormat_));
@@ -165,7 +156,7 @@ void ClockCells::evictOldest()
             oldest = it;
     if (oldest == held_.end())
         return;
-    if (xcb_connection_t* c = connection())
+    if (xcb_connection_t* c = X11Connection())
         xcb_free_pixmap(c, oldest->pixmap);
     held_.erase(oldest);
 }
@@ -177,7 +168,7 @@ bool ClockCells::Show(const std::vector<ClockCell>& cells, const QRect& visible)
     for (const ClockCell& cell : cells)
         if (cell.Rect.isEmpty() || !widget_->rect().contains(cell.Rect))
             return false;
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = X11Connection();
     QWidget* top = widget_->window();
     const int s = int(scale_);
     for (const ClockCell& cell : cells) {

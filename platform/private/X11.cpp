@@ -13,15 +13,6 @@
 
 namespace {
 
-xcb_connection_t* connection()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-template <class T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
 // Every atom this file names. They are all asked for together when the first is needed, so
 // that setting up the window costs the X server one round trip for them, not one each.
 constexpr std::string_view atomNames[] = {
@@ -39,7 +30,7 @@ xcb_atom_t atom(xcb_connection_t* c, std::string_view name)
         for (size_t i = 0; i < std::size(atomNames); ++i)
             cookies[i] = xcb_intern_atom(c, 0, atomNames[i].size(), atomNames[i].data());
         for (size_t i = 0; i < std::size(atomNames); ++i) {
-            Reply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(c, cookies[i], nullptr), &std::free);
+            XReply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(c, cookies[i], nullptr), &std::free);
             interned[i] = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
         }
         internedFor = c;
@@ -47,21 +38,21 @@ xcb_atom_t atom(xcb_connection_t* c, std::string_view name)
     for (size_t i = 0; i < std::size(atomNames); ++i)
         if (atomNames[i] == name)
             return interned[i];
-    Reply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, name.size(), name.data()), nullptr),
+    XReply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, name.size(), name.data()), nullptr),
                                      &std::free);
     return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 xcb_window_t rootOf(xcb_connection_t* c, xcb_window_t w)
 {
-    Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr), &std::free);
+    XReply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr), &std::free);
     return g ? g->root : xcb_window_t(XCB_WINDOW_NONE);
 }
 
 // Whether the window manager lists the hint in its _NET_SUPPORTED, read as the cookie answers.
 bool supported(xcb_connection_t* c, xcb_get_property_cookie_t supportedList, xcb_atom_t wanted)
 {
-    Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(c, supportedList, nullptr), &std::free);
+    XReply<xcb_get_property_reply_t> r(xcb_get_property_reply(c, supportedList, nullptr), &std::free);
     if (!r || r->format != 32)
         return false;
     const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(r.get()));
@@ -74,7 +65,7 @@ bool supported(xcb_connection_t* c, xcb_get_property_cookie_t supportedList, xcb
 
 std::optional<QMargins> readExtents(xcb_connection_t* c, xcb_window_t w, xcb_atom_t extents)
 {
-    Reply<xcb_get_property_reply_t> r(
+    XReply<xcb_get_property_reply_t> r(
         xcb_get_property_reply(c, xcb_get_property(c, 0, w, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr), &std::free);
     if (!r || r->format != 32 || xcb_get_property_value_length(r.get()) != 16)
         return std::nullopt;
@@ -96,14 +87,14 @@ constexpr KnownFrame knownFrames[] = {
 
 QByteArray windowManagerName(xcb_connection_t* c, xcb_window_t root)
 {
-    Reply<xcb_get_property_reply_t> check(
+    XReply<xcb_get_property_reply_t> check(
         xcb_get_property_reply(
             c, xcb_get_property(c, 0, root, atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1), nullptr),
         &std::free);
     if (!check || check->format != 32 || xcb_get_property_value_length(check.get()) != 4)
         return {};
     const auto wm = *static_cast<const xcb_window_t*>(xcb_get_property_value(check.get()));
-    Reply<xcb_get_property_reply_t> name(
+    XReply<xcb_get_property_reply_t> name(
         xcb_get_property_reply(c, xcb_get_property(c, 0, wm, atom(c, "_NET_WM_NAME"), XCB_ATOM_ANY, 0, 64), nullptr),
         &std::free);
     if (!name || name->format != 8)
@@ -123,14 +114,20 @@ std::optional<QMargins> knownFrame(xcb_connection_t* c, xcb_window_t root)
 
 }  // namespace
 
+xcb_connection_t* X11Connection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
 bool IsX11()
 {
-    return connection() != nullptr;
+    return X11Connection() != nullptr;
 }
 
 FrameExtentsQuestion AskFrameExtents(QWindow* window)
 {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = X11Connection();
     if (!c || !window)
         return {};
     const auto w = static_cast<xcb_window_t>(window->winId());
@@ -154,14 +151,14 @@ FrameExtentsQuestion AskFrameExtents(QWindow* window)
 
 void DropFrameExtentsQuestion(const FrameExtentsQuestion& question)
 {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = X11Connection();
     if (c && question.root != XCB_WINDOW_NONE)
         xcb_discard_reply(c, question.supportedSequence);
 }
 
 std::optional<QMargins> FrameExtentsAnswer(QWindow* window, const FrameExtentsQuestion& question)
 {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = X11Connection();
     if (!c || !window || question.root == XCB_WINDOW_NONE)
         return std::nullopt;
     const auto w = static_cast<xcb_window_t>(window->winId());
@@ -189,7 +186,7 @@ std::optional<QMargins> FrameExtentsAnswer(QWindow* window, const FrameExtentsQu
 
 std::optional<QMargins> FrameExtents(QWindow* window)
 {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = X11Connection();
     if (!c || !window)
         return std::nullopt;
     const auto w = static_cast<xcb_window_t>(window->winId());
@@ -200,7 +197,7 @@ std::optional<QMargins> FrameExtents(QWindow* window)
 
 void SetFixedFrameHints(QWindow* window, bool systemMenu, bool minimizeButton, bool maximizeButton)
 {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = X11Connection();
     if (!c || !window)
         return;
     enum : uint32_t { FunctionsGiven = 1, DecorationsGiven = 2 };
@@ -229,7 +226,7 @@ void SetFixedFrameHints(QWindow* window, bool systemMenu, bool minimizeButton, b
 
 void SetIconName(QWindow* window, const QString& name)
 {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = X11Connection();
     if (!c || !window)
         return;
     const auto w = static_cast<xcb_window_t>(window->winId());

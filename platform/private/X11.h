@@ -4,11 +4,19 @@
 
 #include <QMargins>
 #include <QString>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 
 class QWindow;
+struct xcb_connection_t;
 
 bool IsX11();
+// Qt's connection to the X server, or null on any other display.
+xcb_connection_t* X11Connection();
+// A reply of the X server, freed with its holder.
+template <class T>
+using XReply = std::unique_ptr<T, decltype(&std::free)>;
 // Asks the window manager how wide its frame around this (unmapped) window will be, without
 // waiting for the answer: the window manager takes a moment to answer, which the caller can
 // spend on other work before it takes the answer with FrameExtentsAnswer.

@@ -129,7 +129,11 @@ private slots:
         QFETCH(QString, shown);
 
         tickAt(second - 1);
-        QTest::qWait(100);
+        // Every repaint that is due is painted at once: once the date line has painted, nothing
+        // earlier ticks asked for is pending.
+        EventCounter datePaints(Form1->Label1->Widget());
+        Form1->Label1->Widget()->update();
+        QTRY_VERIFY(datePaints.count > 0);
         // The ones of the seconds lie past the client area's right edge.
         QWidget* clock = Form1->Label2->Widget();
         QWidget* viewport = Form1->ClientWidget()->parentWidget();
