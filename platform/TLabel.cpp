@@ -440,8 +440,8 @@ private:
     }
 
     // Shows the cells the changed area touches as copies, if the display can: the widget cut at
-    // each glyph's position, full height. A cell's content is every glyph that inks it, placed
-    // from the cell's left edge. Glyphs that do not run left to right are painted instead.
+    // each glyph's position, full height. Glyphs that do not run left to right are painted
+    // instead. Called with the glyphs before in spareGlyphs_, at the same places.
     bool showCells(const QRect& changed, const QRect& view)
     {
         std::vector<ClockCell> cells;
@@ -453,20 +453,29 @@ private:
             const QRect cell(left, 0, right - left, height());
             if (cell.isEmpty() || !cell.intersects(changed))
                 continue;
-            QByteArray content;
-            const auto add = [&](const auto& v) { content.append(reinterpret_cast<const char*>(&v), sizeof v); };
-            add(cell.width());
-            add(cell.height());
-            for (const Glyph& g : glyphs_)
-                if (inks(g, left, right)) {
-                    add(g.font);
-                    add(g.index);
-                    add(g.position.x() - left);
-                    add(g.position.y());
-                }
-            cells.push_back({cell, std::move(content)});
+            QByteArray content = cellContent(glyphs_, cell);
+            // A cell that shows what it showed before is left as it is.
+            if (content != cellContent(spareGlyphs_, cell))
+                cells.push_back({cell, std::move(content)});
         }
-        return !cells.empty() && cells_.Show(cells, view);
+        return cells.empty() || cells_.Show(cells, view);
+    }
+
+    // What a cell shows: its size and the glyphs that ink it, placed from its left edge.
+    QByteArray cellContent(const std::vector<Glyph>& glyphs, const QRect& cell) const
+    {
+        QByteArray content;
+        const auto add = [&](const auto& v) { content.append(reinterpret_cast<const char*>(&v), sizeof v); };
+        add(cell.width());
+        add(cell.height());
+        for (const Glyph& g : glyphs)
+            if (inks(g, cell.left(), cell.left() + cell.width())) {
+                add(g.font);
+                add(g.index);
+                add(g.position.x() - cell.left());
+                add(g.position.y());
+            }
+        return content;
     }
 
     // Whether the glyph leaves ink between the columns left and right of the widget: drawn
