@@ -3,7 +3,7 @@
 #   make test    build and run every test: unit, widget (offscreen) and end-to-end (Xvfb + openbox,
 #                and the window under mutter, kwin_x11, xfwm4, icewm, weston and mutter on Wayland)
 #   make bench   print start-up, memory, CPU and tick-lag figures as ratios against references
-#   make install build, then install into $(DESTDIR)$(PREFIX) (default /usr/local)
+#   make install build the program, then install it into $(DESTDIR)$(PREFIX) (default /usr/local)
 #   make deb     build the Debian packages with dpkg-buildpackage: $(BUILD)/deb/porukari_<version>_<arch>.deb
 #                and its -dbgsym package, with the .changes file lintian checks
 #   make fuzz    run each libFuzzer target for FUZZ_SECONDS (default 300); fails on any finding;
@@ -16,7 +16,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup setup-run configure build run test bench clean
+.PHONY: all setup setup-run configure build program run test bench clean
 
 all: build
 
@@ -36,9 +36,12 @@ configure: setup
 build: configure
 	@ninja -C $(BUILD)
 
-run: setup-run
+# The program alone, with only what building and running it need.
+program: setup-run
 	@$(CONFIGURE)
 	@ninja -C $(BUILD) porukari
+
+run: program
 	cd pictures && ../$(BUILD)/porukari
 
 # Unit and widget tests run in parallel; the end-to-end tests, which time the clock's ticks,
@@ -110,7 +113,7 @@ DESTDIR ?=
 
 .PHONY: install deb
 
-install: build
+install: program
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 # dpkg-buildpackage builds the packages in a copy of the tree under $(BUILD)/deb.
