@@ -250,11 +250,11 @@ std::optional<uint32_t> pixelOf(const xcb_visualtype_t& visual, uint8_t depth, Q
 
 void SetWindowBackground(QWindow* window, QColor color)
 {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = X11Connection();
     if (!c || !window)
         return;
     const auto w = static_cast<xcb_window_t>(window->winId());
-    Reply<xcb_get_window_attributes_reply_t> a(
+    XReply<xcb_get_window_attributes_reply_t> a(
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr), &std::free);
     if (!a)
         return;
