@@ -418,6 +418,8 @@ private slots:
         QTest::addColumn<QString>("kept");  // the text's start that stays, and is not repainted
 
         QTest::newRow("a second passes") << 64 << true << "12:34:56 pm" << "12:34:57 pm" << "12:34:5";
+        QTest::newRow("a second passes to a digit met before") << 64 << true << "12:34:51 pm" << "12:34:52 pm" << "12:34:5";
+        QTest::newRow("ten seconds pass to digits met before") << 64 << true << "10:34:29 pm" << "10:34:30 pm" << "10:34:";
         QTest::newRow("a minute passes") << 64 << true << "12:34:59" << "12:35:00" << "12:3";
         QTest::newRow("ten o'clock widens") << 64 << true << "9:59:59 am" << "10:00:00 am" << "";
         QTest::newRow("one o'clock narrows") << 64 << true << "12:59:59 pm" << "1:00:00 pm" << "";
