@@ -448,6 +448,8 @@ private:
     // instead. Called with the glyphs before in spareGlyphs_, at the same places.
     bool showCells(const QRect& changed, const QRect& view)
     {
+        if (!cells_.Ready())
+            return false;
         std::vector<ClockCell> cells;
         for (size_t i = 0; i < glyphs_.size(); ++i) {
             const int left = i == 0 ? 0 : int(std::floor(glyphs_[i].position.x()));

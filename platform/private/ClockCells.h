@@ -38,6 +38,8 @@ public:
     // and tells whether it could: on a display that is not X11, with a window not shown or of
     // a kind whose pixels are not known here, nothing is shown and the caller repaints as usual.
     bool Show(const std::vector<ClockCell>& cells, const QRect& visible);
+    // Whether cells can be shown now: asked first, so that no cell is worked out in vain.
+    bool Ready() { return ready(); }
     // Forgets every cell: the widget's font or colour changed.
     void Clear();
     // How many cells the server holds.
