@@ -450,6 +450,7 @@ private:
     {
         if (!cells_.Ready())
             return false;
+        inkScale_ = devicePixelRatioF();  // asked once: the widget works it out afresh each time
         std::vector<ClockCell> cells;
         for (size_t i = 0; i < glyphs_.size(); ++i) {
             const int left = i == 0 ? 0 : int(std::floor(glyphs_[i].position.x()));
@@ -491,7 +492,7 @@ private:
     // pair of neighbours.
     bool inks(const Glyph& g, int left, int right) const
     {
-        const qreal scale = devicePixelRatioF();
+        const qreal scale = inkScale_;
         const int whole = int(std::floor(g.position.x()));
         const InkKey key{g.font, g.index, g.position.x() - whole, g.position.y(), scale};
         auto it = inkColumns_.find(key);
@@ -532,6 +533,7 @@ private:
         auto operator<=>(const InkKey&) const = default;
     };
     mutable std::map<InkKey, std::pair<int, int>> inkColumns_;  // device columns from the glyph's whole pixel
+    qreal inkScale_ = 1;  // the scale the cells are worked out at
 
     GlyphCache cache_;
     ClockCells cells_;
