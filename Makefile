@@ -31,10 +31,11 @@ build: configure
 run: build
 	cd pictures && ../$(BUILD)/porukari
 
-# Unit and widget tests run in parallel; the end-to-end tests, which time the clock's ticks,
-# run a few at a time (one for every two processors, three at most) so that a loaded machine
-# does not make them late.
-E2E_JOBS ?= $(shell n=$$(( $(JOBS) / 2 )); [ $$n -lt 1 ] && n=1; [ $$n -gt 3 ] && n=3; echo $$n)
+# The unit, widget and end-to-end tests run in one ctest, side by side: an end-to-end test spends
+# most of its time waiting for the program, so several run on each processor (four, eight at
+# most). The ones that time the clock's ticks run one at a time and the others under nice (see
+# tests/CMakeLists.txt), so that the load does not make the ticks late.
+E2E_JOBS ?= $(shell n=$$(( $(JOBS) * 4 )); [ $$n -gt 8 ] && n=8; echo $$n)
 
 # Every fuzz target runs this long within make test, as a smoke test.
 FUZZ_SMOKE_SECONDS ?= 10
@@ -46,9 +47,13 @@ test: build
 	cd $(BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	    ctest --output-on-failure -j $(JOBS) -LE e2e
 else
-test: build fuzz-build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE e2e
-	cd $(BUILD) && ctest --output-on-failure -j $(E2E_JOBS) -L e2e
+# The fuzzers' build, under nice, fills the processors while the tests wait for the program; the
+# fuzzers then run at full speed once the tests are done.
+test: build
+	@nice -n 19 $(MAKE) --no-print-directory fuzz-build >$(BUILD)/fuzz-build.log 2>&1 & fuzz=$$!; \
+	    status=0; (cd $(BUILD) && ctest --output-on-failure -j $(E2E_JOBS)) || status=$$?; \
+	    wait $$fuzz || { cat $(BUILD)/fuzz-build.log; echo "make test: the fuzzers' build failed" >&2; exit 1; }; \
+	    [ $$status -eq 0 ] || exit $$status
 	@$(MAKE) --no-print-directory fuzz-run FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS)
 endif
 
