@@ -115,10 +115,10 @@ def verdict(good, what, detail=""):
     return good
 
 
-def check(what, probe, *args):
+def check(what, probe, *args, **kwargs):
     """Passes when the probe holds; what it saw explains a failure. Returns what it returned."""
     try:
-        value = probe(*args)
+        value = probe(*args, **kwargs)
     except Fail as e:
         not_ok(what, str(e))
         return None
@@ -1050,3 +1050,86 @@ def date_line_colour_is(program, want):
     got = text_colour(client_shot(program.window).crop(*DATE_AREA))
     if got != want:
         raise Fail("the date line's area is " + got)
+
+
+# --- installations ---------------------------------------------------------------------------
+
+BUILD_DIR = os.path.dirname(os.path.abspath(PORUKARI))
+PICTURES = ["%d.bmp" % n for n in range(1, 7)]
+CHANGELOG = os.path.join(SRC, "packaging", "changelog")
+
+
+def desktop_value(entry, key):
+    """The value of key in the [Desktop Entry] group of a desktop file (key[xx] lines are
+    others), or None."""
+    group = None
+    for line in read_lines(entry):
+        if line.startswith("["):
+            group = line
+        elif group == "[Desktop Entry]" and line.startswith(key + "="):
+            return line[len(key) + 1:]
+    return None
+
+
+def changelog(field):
+    """A field of the changelog's top entry (Version, Date, ...)."""
+    return run("dpkg-parsechangelog", "-l", CHANGELOG, "-S", field).strip()
+
+
+def upstream_version():
+    """The package version without its Debian revision."""
+    return changelog("Version").rpartition("-")[0] or changelog("Version")
+
+
+def same_pixels(a, b):
+    """The two picture files have the same size and the same pixels, transparency included."""
+    p = subprocess.run(["compare", "-metric", "AE", a, b, "null:"], stdout=subprocess.PIPE,
+                       stderr=subprocess.STDOUT, text=True)
+    if p.returncode != 0:
+        raise Fail("%s and %s differ in %s pixels" % (a, b, p.stdout.strip()))
+
+
+def succeeds(*cmd, silent=False):
+    """A probe: the command succeeds (and with silent prints nothing: validators print their
+    warnings and still exit 0); its output explains a failure."""
+    p = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    if p.returncode != 0 or (silent and p.stdout):
+        raise Fail(p.stdout.strip() or "exit code %d" % p.returncode)
+    return p.stdout
+
+
+def launch_entry(what, root, entry, bindir):
+    """Starts the program as a launcher does from a desktop entry: the command of Exec= (found in
+    bindir when it is a bare name, as on PATH) in the directory of Path=, both under root (a
+    DESTDIR, or "" for the real system). Then checks that the window shows, that the program runs
+    in the data directory with the six pictures, that the window's class is the entry's
+    StartupWMClass, and that closing the window ends it with 0."""
+    command = (desktop_value(entry, "Exec") or "").split(" ")[0]
+    command = root + command if command.startswith("/") else os.path.join(root + bindir, command)
+    directory = root + (desktop_value(entry, "Path") or "")
+    if not os.access(command, os.X_OK):
+        return not_ok(what + ": Exec= names an installed program", command)
+    if not os.path.isdir(directory):
+        return not_ok(what + ": Path= names an installed directory", directory)
+    log = os.path.join(TMP, "launch.log")
+    with open(log, "w") as f:
+        launched = subprocess.Popen([command], cwd=directory, stdout=f, stderr=subprocess.STDOUT)
+    Program.running.append(launched)
+    window = wait_window(CAPTION, 20)
+    if not verdict(window, what + ": the window shows", "\n".join(read_lines(log))):
+        return
+    check_eq(what + ": the window belongs to the launched process", prop(window, "_NET_WM_PID"), str(launched.pid))
+    cwd = "/proc/%d/cwd" % launched.pid
+    check_eq(what + ": the program runs in the data directory", os.readlink(cwd), os.path.realpath(directory))
+    check_eq(what + ": its working directory holds the six pictures",
+             [p for p in PICTURES if not os.path.isfile(os.path.join(cwd, p))], [])
+    wm_class = desktop_value(entry, "StartupWMClass")
+    verdict('"%s"' % wm_class in prop(window, "WM_CLASS"), what + ": StartupWMClass is one of the window's WM_CLASS names",
+            "StartupWMClass=%s, window: %s" % (wm_class, prop(window, "WM_CLASS")))
+    run("wmctrl", "-i", "-c", str(window))
+    try:
+        check_eq(what + ": closing the window ends the program with exit code 0", launched.wait(10), 0)
+    except subprocess.TimeoutExpired:
+        not_ok(what + ": closing the window ends the program", "still running 10 s after wmctrl -c")
+        launched.kill()
+        launched.wait()
