@@ -854,6 +854,18 @@ def text_colour(picture):
     return "mixed: %d red, %d other coloured, %d dark grey pixels" % (red, coloured, dark)
 
 
+# The date line's area in client coordinates: 48 pixels high at 144, 12, and wide enough for
+# every mood's text within the visible part of the window (left of the vertical scroll bar).
+DATE_AREA = (144, 12, 200, 48)
+
+
+def date_line_colour_is(program, want):
+    """The date line shows in that colour on the screen now (text_colour)."""
+    got = text_colour(client_shot(program.window).crop(*DATE_AREA))
+    if got != want:
+        raise Fail("the date line's area is " + got)
+
+
 # --- the accessibility tree ------------------------------------------------------------------
 
 def atspi(*args):
@@ -1038,18 +1050,6 @@ class MovableClock:
 
     def now(self):
         return time.time() + self.offset
-
-
-# The date line's area in client coordinates: 48 pixels high at 144, 12, and wide enough for
-# every mood's text within the visible part of the window (left of the vertical scroll bar).
-DATE_AREA = (144, 12, 200, 48)
-
-
-def date_line_colour_is(program, want):
-    """The date line shows in that colour on the screen now (text_colour)."""
-    got = text_colour(client_shot(program.window).crop(*DATE_AREA))
-    if got != want:
-        raise Fail("the date line's area is " + got)
 
 
 # --- installations ---------------------------------------------------------------------------
