@@ -1056,7 +1056,7 @@ class MovableClock:
 
 BUILD_DIR = os.path.dirname(os.path.abspath(PORUKARI))
 PICTURES = ["%d.bmp" % n for n in range(1, 7)]
-CHANGELOG = os.path.join(SRC, "packaging", "changelog")
+CHANGELOG = os.path.join(SRC, "debian", "changelog")
 
 
 def desktop_value(entry, key):

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
-"""packaging/make-deb builds a package that lintian accepts with no error or warning, whose
-control fields are right and whose files are the installation plus Debian's documents. As root,
-the package also installs with dpkg, starts from its desktop entry, and removes without leaving a
-file behind."""
+"""packaging/make-deb builds, with dpkg-buildpackage, a package and its debug symbols that
+lintian --pedantic accepts with no remark, whose control fields are right and whose files are the
+installation plus Debian's documents. As root, the package also installs with dpkg, starts from
+its desktop entry, and removes without leaving a file behind."""
 import fcntl
 from e2e import *
 
@@ -15,14 +15,21 @@ p = subprocess.run(["nice", "-n", "19", os.path.join(SRC, "packaging", "make-deb
                    env=dict(os.environ, JOBS="2"), stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
 if not verdict(p.returncode == 0, "make-deb builds the package in %d s" % (time.monotonic() - started), p.stdout):
     finish()
-deb = p.stdout.splitlines()[-1]
+changes, deb = p.stdout.splitlines()[-2:]
 check_eq("the package is named after its version and architecture", os.path.basename(deb),
          "porukari_%s_%s.deb" % (VERSION, ARCH))
+dbgsym = os.path.join(os.path.dirname(deb), "porukari-dbgsym_%s_%s.deb" % (VERSION, ARCH))
+program = os.path.join(TMP, "porukari")
+run("sh", "-c", 'dpkg-deb --fsys-tarfile "$1" | tar -xO ./usr/bin/porukari >"$2"', "_", deb, program)
+build_id = re.search(r"Build ID: (\S+)", run("readelf", "-n", program))
+check_eq("the -dbgsym package holds the debug symbols of the program's build id",
+         run("dpkg-deb", "--field", dbgsym, "Build-Ids").strip(), build_id and build_id[1])
 
-# lintian says "running with root privileges is not recommended" when run as root: only its E:
-# and W: lines count.
-lintian = run("sh", "-c", 'lintian --info "$1" 2>&1', "_", deb)
-check_eq("lintian finds no error and no warning", [l for l in lintian.splitlines() if re.match(r"[EW]: ", l)], [])
+# lintian says "running with root privileges is not recommended" when run as root: only its tag
+# lines count, overridden ones included.
+lintian = run("sh", "-c", 'lintian --pedantic --show-overrides "$1" 2>&1', "_", changes)
+check_eq("lintian --pedantic finds nothing to say of the .changes",
+         [l for l in lintian.splitlines() if re.match(r"[EWIPXO]: ", l)], [])
 
 
 def field(name):
@@ -43,11 +50,12 @@ for name in ("libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6
 EXPECTED_CONTENTS = sorted([
     "usr/bin/porukari",
     "usr/share/applications/porukari.desktop",
-    "usr/share/doc/porukari/changelog.Debian.gz",
+    "usr/share/doc/porukari/changelog.gz",
     "usr/share/doc/porukari/copyright",
     "usr/share/icons/hicolor/256x256/apps/porukari.png",
     "usr/share/icons/hicolor/32x32/apps/porukari.png",
-    "usr/share/lintian/overrides/porukari",
+    "usr/share/icons/hicolor/48x48/apps/porukari.png",
+    "usr/share/icons/hicolor/scalable/apps/porukari.svg",
     "usr/share/man/man1/porukari.1.gz",
     "usr/share/metainfo/io.github.porukari.metainfo.xml",
 ] + ["usr/share/porukari/" + p for p in PICTURES])

@@ -12,6 +12,8 @@ EXPECTED_FILES = sorted([
     "share/applications/porukari.desktop",
     "share/icons/hicolor/256x256/apps/porukari.png",
     "share/icons/hicolor/32x32/apps/porukari.png",
+    "share/icons/hicolor/48x48/apps/porukari.png",
+    "share/icons/hicolor/scalable/apps/porukari.svg",
     "share/man/man1/porukari.1.gz",
     "share/metainfo/io.github.porukari.metainfo.xml",
 ] + ["share/porukari/" + p for p in PICTURES])
@@ -55,10 +57,12 @@ changelog_date = time.strftime("%Y-%m-%d", time.gmtime(int(changelog("Timestamp"
 check_eq("the metadata's release has the changelog's version and date", release and release.groups(),
          (upstream_version(), changelog_date))
 
-for size in (32, 256):
+for size in (32, 48, 256):
     icon = root + "/usr/share/icons/hicolor/%dx%d/apps/porukari.png" % (size, size)
     check_eq("the %d-pixel launcher icon is %d x %d" % (size, size, size),
              run("identify", "-format", "%wx%h", icon), "%dx%d" % (size, size))
+check("the scalable icon is the drawing the others are made from", succeeds, "cmp",
+      os.path.join(SRC, "resources", "icon.svg"), root + "/usr/share/icons/hicolor/scalable/apps/porukari.svg")
 check_eq("the desktop entry's Icon= is the installed icon's name", desktop_value(entry, "Icon"), "porukari")
 check("the 32-pixel launcher icon has the window icon's pixels", same_pixels,
       os.path.join(SRC, "resources", "porukari.ico"), root + "/usr/share/icons/hicolor/32x32/apps/porukari.png")
