@@ -60,18 +60,14 @@ test: build
 	cd $(BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	    ctest --output-on-failure -j $(JOBS) -LE e2e
 else
-# The fuzzers' build (under nice, as the end-to-end tests that do not time ticks) fills the
-# processors while the tests wait for the program; each fuzzer then runs its smoke time, after the
-# tests that time ticks (it takes their lock, tests/CMakeLists.txt) and at full speed beside the
-# rest. The tests that keep their inputs as the fuzzers' seeds run first, alone (as fuzz-run does).
+# The fuzzers' build, under nice, fills the processors while the tests wait for the program; the
+# fuzzers then run their smoke time alone, at full speed, once the tests are done.
 test: build
-	@PORUKARI_FUZZ_SEEDS=$(abspath $(FUZZ_BUILD))/seeds ctest --test-dir $(BUILD) -Q -L fuzz-seeds
-	@{ nice -n 10 $(MAKE) --no-print-directory fuzz-build && \
-	   flock $(BUILD)/tick-timing.lock fuzz/run $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS) $(FUZZ_TARGETS); \
-	 } >$(BUILD)/fuzz-smoke.log 2>&1 & fuzz=$$!; \
+	@nice -n 19 $(MAKE) --no-print-directory fuzz-build >$(BUILD)/fuzz-build.log 2>&1 & fuzz=$$!; \
 	status=0; (cd $(BUILD) && ctest --output-on-failure -j $(E2E_JOBS)) || status=$$?; \
-	wait $$fuzz || { status=1; echo "make test: the fuzz smoke failed:" >&2; }; \
-	cat $(BUILD)/fuzz-smoke.log; exit $$status
+	wait $$fuzz || { cat $(BUILD)/fuzz-build.log; echo "make test: the fuzzers' build failed" >&2; exit 1; }; \
+	exit $$status
+	@$(MAKE) --no-print-directory fuzz-run FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS)
 endif
 
 bench: build

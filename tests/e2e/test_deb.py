@@ -9,10 +9,12 @@ from e2e import *
 ARCH = run("dpkg", "--print-architecture").strip()
 VERSION = changelog("Version")
 
-# The other end-to-end tests time the clock's ticks: build the package gently beside them.
+# Other end-to-end tests time the clock's ticks: build the package gently beside them, under nice
+# 10 as the tests that time nothing run (and so ahead of make test's build of the fuzzers).
 started = time.monotonic()
-p = subprocess.run(["nice", "-n", "19", os.path.join(SRC, "packaging", "make-deb"), os.path.join(TMP, "out")],
-                   env=dict(os.environ, JOBS="2"), stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+p = subprocess.run([os.path.join(SRC, "packaging", "make-deb"), os.path.join(TMP, "out")],
+                   env=dict(os.environ, JOBS="2"), preexec_fn=lambda: os.nice(max(0, 10 - os.nice(0))),
+                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
 if not verdict(p.returncode == 0, "make-deb builds the package in %d s" % (time.monotonic() - started), p.stdout):
     finish()
 changes, deb = p.stdout.splitlines()[-2:]

@@ -28,6 +28,8 @@ steady = [c for c in changes if stop is None or c[0] < stop]
 verdict(len(steady) >= STOP_AFTER - 1,
         "a change a second while running (%d in the %d s before the stop)" % (len(steady), STOP_AFTER),
         show_record(steady))
+if steady:
+    say("the latest change came %d ms after its second" % (max(at % 1 for at, _ in steady) * 1000))
 late_ones = [c for c in steady if c[0] % 1 > LATE]
 verdict(not late_ones, "every change comes within %d ms after a whole second" % (LATE * 1000),
         show_record(late_ones))
