@@ -60,14 +60,18 @@ test: build
 	cd $(BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	    ctest --output-on-failure -j $(JOBS) -LE e2e
 else
-# The fuzzers' build, under nice, fills the processors while the tests wait for the program; the
-# fuzzers then run their smoke time alone, at full speed, once the tests are done.
+# The fuzzers' build, under nice, fills the processors while the tests wait for the program. Each
+# fuzzer then runs its smoke time at full speed beside the rest of the tests (under nice), but not
+# beside the tests that time ticks: it takes their lock (tests/CMakeLists.txt). Its seeds come
+# from the tests that keep their inputs, run first, alone (as fuzz-run does).
 test: build
-	@nice -n 19 $(MAKE) --no-print-directory fuzz-build >$(BUILD)/fuzz-build.log 2>&1 & fuzz=$$!; \
+	@PORUKARI_FUZZ_SEEDS=$(abspath $(FUZZ_BUILD))/seeds ctest --test-dir $(BUILD) -Q -L fuzz-seeds
+	@{ nice -n 19 $(MAKE) --no-print-directory fuzz-build && \
+	   flock $(BUILD)/tick-timing.lock fuzz/run $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS) $(FUZZ_TARGETS); \
+	 } >$(BUILD)/fuzz-smoke.log 2>&1 & fuzz=$$!; \
 	status=0; (cd $(BUILD) && ctest --output-on-failure -j $(E2E_JOBS)) || status=$$?; \
-	wait $$fuzz || { cat $(BUILD)/fuzz-build.log; echo "make test: the fuzzers' build failed" >&2; exit 1; }; \
-	exit $$status
-	@$(MAKE) --no-print-directory fuzz-run FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS)
+	wait $$fuzz || { status=1; echo "make test: the fuzz smoke failed:" >&2; }; \
+	cat $(BUILD)/fuzz-smoke.log; exit $$status
 endif
 
 bench: build
