@@ -1,6 +1,7 @@
 #include "TApplication.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QIcon>
@@ -34,6 +35,23 @@ void preferX11()
     const bool onWayland = (wayland && *wayland) || (session && String(session) == "wayland");
     if (onWayland && !std::getenv("QT_QPA_PLATFORM") && std::getenv("DISPLAY"))
         setenv("QT_QPA_PLATFORM", "xcb", 0);
+}
+
+// Qt's accessibility bridge asks the session bus for the screen reader's bus. Where there is no
+// session bus (no address given, and no bus socket in the runtime directory), D-Bus would
+// launch one for the X display, which would go on running after the program has ended. An
+// address that names no transport makes the question fail instead; where a session bus
+// exists, nothing changes.
+void noSessionBusLaunched()
+{
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address && *address)
+        return;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat bus {};
+    if (runtime && *runtime && ::stat((String(runtime) + "/bus").c_str(), &bus) == 0 && S_ISSOCK(bus.st_mode))
+        return;
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
 // The error box of failures inside handlers, kept from one failure to the next.
@@ -133,6 +151,7 @@ void TApplication::Initialize(int, char*[])
 {
     // The program reads no command line: the toolkit gets the program's name only.
     preferX11();
+    noSessionBusLaunched();
     if (!QApplication::instance()) {
         // WM_CLASS: the instance name is the program's name, the class its capitalised form.
         QCoreApplication::setApplicationName(QStringLiteral("Porukari"));

@@ -17,6 +17,7 @@ struct TPictureData {
 // 4- and 8-bit ones as Format_Indexed8 with the file's own palette, the rest as Format_RGB32.
 inline const QImage& PictureImage(const TPicture& picture) { return TPictureData::Of(picture); }
 
-// Checks and decodes a whole BMP file. Zero bytes give a null QImage; anything that is not a
+// Checks and decodes a whole BMP file. Zero bytes, or headers giving a width or height of 0,
+// give a null QImage; anything that is not a
 // valid bitmap raises EInvalidGraphic.
 QImage DecodeBitmap(std::string_view bytes);

@@ -535,7 +535,9 @@ class FirstMap:
             bail_out("FIRSTMAP names no watcher: %r" % FIRSTMAP)
         self.out = os.path.join(TMP, "firstmap.out")
         with open(self.out, "w") as f:
-            self.process = start_helper(FIRSTMAP, CAPTION, str(seconds), stdout=f, stderr=subprocess.STDOUT)
+            # The grab at the map leaves out the picture area, which the first paint may have drawn.
+            self.process = start_helper(FIRSTMAP, CAPTION, str(seconds), "4,4,124,124", stdout=f,
+                                        stderr=subprocess.STDOUT)
         if not wait_for_file(self.out, 5, "ready"):
             bail_out("the first-map watcher did not start")
 
@@ -548,6 +550,16 @@ class FirstMap:
             if f and f[0] in ("first", "then"):
                 rows.append((int(f[1]), int(f[2]), None if f[3] == "-" else tuple(map(int, f[3:7]))))
         return rows
+
+    def nonwhite(self):
+        """"NONWHITE of TOTAL" pixels of the client area, the picture area left out, that were not
+        white as the window first showed (before the program's first paint)."""
+        self.process.wait()
+        for line in read_lines(self.out):
+            f = line.split()
+            if f[:1] == ["grab"]:
+                return "%s of %s" % (f[1], f[2])
+        return "no grab"
 
     def client_sizes(self):
         sizes = []
