@@ -10,11 +10,11 @@ from e2e import *
 
 # What the desktop cannot do, and why.
 no_placing = no_stacking = no_minimise = no_close = None
-# Most window managers refuse a size the hints forbid; weston carries it out, and the window
-# takes its own size back at once, so a look may catch the size weston gave for a moment.
-keeps_size = size_stays
+# Most window managers refuse a size the hints forbid; weston and icewm (now and then) carry it
+# out, and the window takes its own size back at once (within some 20 ms), so a look may catch the
+# size they gave for a moment.
+keeps_size = size_comes_back if DESKTOP in ("weston", "icewm") else size_stays
 if DESKTOP == "weston":
-    keeps_size = size_comes_back
     no_placing = "weston places every window itself"
     no_stacking = "weston's X window manager keeps no _NET_CLIENT_LIST_STACKING and knows no _NET_WM_STATE_ABOVE"
     no_minimise = "weston has no minimise"
