@@ -10,7 +10,7 @@
 #include "ErrorBoundary.h"
 #include "FormDefinition.h"
 #include "FormScaling.h"
-#include "TLabel.h"
+#include "TControl.h"
 #include "TPopupMenu.h"
 #include "private/Fonts.h"
 #include "private/Widgets.h"
@@ -72,8 +72,8 @@ TForm::TForm(TComponent* AOwner) : TComponent(AOwner), d(std::make_unique<Impl>(
             &d->window,
             [this] {
                 for (TComponent* c : Components())
-                    if (auto* label = dynamic_cast<TLabel*>(c))
-                        label->ResolveFont();
+                    if (auto* control = dynamic_cast<TControl*>(c))
+                        control->WindowShown();
             },
             Qt::QueuedConnection);
     };
@@ -94,6 +94,7 @@ TForm::~TForm()
 }
 
 QWidget* TForm::ClientWidget() const { return d->window.canvas(); }
+bool TForm::WindowMapped() const { return d->window.mapped(); }
 QWidget* TForm::WindowWidget() const { return &d->window; }
 
 void TForm::CreateHandle()
