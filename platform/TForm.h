@@ -73,10 +73,6 @@ protected:
 private:
     struct Impl;
     void scaleForScreen();
-    void setSizeHints(const TMinMaxInfo& limits);
-    void askFrame();
-    void placeAtFirstShow();
-    void keepOuterSize(bool firstMap);
 
     std::unique_ptr<Impl> d;
     String caption_;
