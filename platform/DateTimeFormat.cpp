@@ -3,7 +3,7 @@
 #include <array>
 #include <charconv>
 
-#include "Cp932.h"
+#include "Utf8.h"
 #include "JapaneseEra.h"
 
 using namespace std::chrono;
