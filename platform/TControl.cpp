@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-#include "FormDefinition.h"
 #include "FormScaling.h"
+#include "PropertyText.h"
 
 TControl::TControl(TComponent* AOwner, QWidget* widget)
     : TComponent(AOwner), widget_(widget), parent_(dynamic_cast<const TControlParent*>(AOwner))

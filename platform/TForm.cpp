@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "ErrorBoundary.h"
-#include "FormDefinition.h"
 #include "FormScaling.h"
+#include "PropertyText.h"
 #include "TControl.h"
 #include "TPopupMenu.h"
 #include "private/Fonts.h"
@@ -146,10 +146,7 @@ bool TForm::SetProperty(const String& property, const String& value)
     } else if (property == "Height") {
         height_ = IntegerFromText(value);
     } else if (property == "Color") {
-        auto c = ColorFromText(value);
-        if (!c)
-            throw EReadError("'" + value + "' is no colour");
-        d->window.SetClientColor(ToQColor(*c));
+        d->window.SetClientColor(ToQColor(ColorFromText(value)));
     } else if (property == "BorderIcons") {
         const auto has = [&](std::string_view icon) { return value.find(icon) != String::npos; };
         d->buttons = {has("biSystemMenu"), has("biMinimize"), has("biMaximize")};
