@@ -171,6 +171,8 @@ QImage DecodeBitmap(std::string_view bytes)
     return image;
 }
 
+const QImage& TPictureData::Of(const TPicture& picture) { return picture.data_->image; }
+
 TPicture::TPicture() : data_(std::make_unique<TPictureData>()) {}
 
 TPicture::~TPicture() = default;

@@ -5,12 +5,12 @@
 
 #include <QImage>
 
-#include "TPicture.h"
+class TPicture;
 
 struct TPictureData {
     QImage image;  // null when the picture is empty
 
-    static const QImage& Of(const TPicture& picture) { return picture.data_->image; }
+    static const QImage& Of(const TPicture& picture);
 };
 
 // The decoded picture (a null QImage when empty). 1-bit pictures come as QImage::Format_Mono,
