@@ -1,6 +1,6 @@
 // Helpers for tests: each sets one piece of global state (the clock, an environment variable,
-// the format settings) for as long as it lives and puts the old state back when it goes, and
-// a temporary directory that writes files byte by byte.
+// the format settings, the current directory) for as long as it lives and puts the old state
+// back when it goes, and a temporary directory that writes files byte by byte.
 #pragma once
 
 #include <QByteArray>
@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <cstdlib>
 #include <functional>
@@ -102,12 +103,47 @@ public:
     bool Write(const QString& name, const QByteArray& bytes) const {
         return Write(name, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     }
+    bool Write(const QString& name, const char* bytes) const { return Write(name, std::string_view(bytes)); }
 
     // Makes a directory (and the ones before it); true when it exists afterwards.
     bool MakeDir(const QString& name) const { return QDir().mkpath(dir_.filePath(name)); }
 
 private:
     QTemporaryDir dir_;
+};
+
+// What may happen to a file while the program runs, as the rows of a table whose column
+// "change" holds the file's new bytes, or RemovedFile: rewritten, emptied, removed.
+inline const QByteArray RemovedFile = "<removed>";
+inline void AddFileChangeRows(const QByteArray& rewritten)
+{
+    QTest::addColumn<QByteArray>("change");
+    QTest::newRow("file rewritten") << rewritten;
+    QTest::newRow("file emptied") << QByteArray();
+    QTest::newRow("file removed") << RemovedFile;
+}
+
+// Makes a row's change to the file name in dir; true when it went.
+[[nodiscard]] inline bool ChangeFile(const TempDir& dir, const QString& name, const QByteArray& change)
+{
+    return change == RemovedFile ? QFile::remove(dir.FilePath(name)) : dir.Write(name, change);
+}
+
+// Makes a directory the current one, so that relative names (as the program passes them) are
+// read from it; the old current directory comes back afterwards.
+class ScopedCurrentDir {
+public:
+    explicit ScopedCurrentDir(const QString& path) : previous_(QDir::currentPath()), entered_(QDir::setCurrent(path)) {}
+    ~ScopedCurrentDir() { QDir::setCurrent(previous_); }
+    ScopedCurrentDir(const ScopedCurrentDir&) = delete;
+    ScopedCurrentDir& operator=(const ScopedCurrentDir&) = delete;
+
+    // Whether the directory could be made the current one.
+    bool Entered() const { return entered_; }
+
+private:
+    QString previous_;
+    bool entered_;
 };
 
 // Keeps a test's input as a seed for a fuzz target, so that the fuzzers start from every case

@@ -1,16 +1,15 @@
 // The main window's commands with a fixed clock: each mood's picture, date line and colour,
 // what a failed picture load leaves behind, the date line at midnight, and the day message.
-#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 #include "SysUtils.h"
 #include "TApplication.h"
 #include "TFormatSettings.h"
-#include "TTickSource.h"
 #include "TestSupport.h"
 #include "Unit1.h"
 #include "WidgetSupport.h"
@@ -37,7 +36,8 @@ class tst_Moods : public QObject {
     Q_OBJECT
 
     TempDir dir_;
-    QString oldDir_;
+    std::optional<ScopedCurrentDir> inDir_;
+    const ScopedFakeTicks ticks_;
     std::unique_ptr<ScopedNow> clock_;
 
     void createForm(const TDateTime& at)
@@ -59,15 +59,14 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir_.IsValid());
-        oldDir_ = QDir::currentPath();
         clock_ = std::make_unique<ScopedNow>(TDateTime::FromParts(1996, 5, 12));
-        SetTickSourceFactory([] { return std::make_unique<ManualTicks>(); });
     }
 
     void init()
     {
         // Every test starts in a directory holding the six pictures, with default settings.
-        QVERIFY(QDir::setCurrent(dir_.Path()));
+        inDir_.emplace(dir_.Path());
+        QVERIFY(inDir_->Entered());
         for (int n = 1; n <= 6; ++n)
             QVERIFY(dir_.Write(QString("%1.bmp").arg(n), Bitmap(PictureSize(n).width(), PictureSize(n).height())));
         FormatSettings = TFormatSettings::Defaults();
@@ -77,14 +76,10 @@ private slots:
     {
         delete Form1;
         Form1 = nullptr;
-        QDir::setCurrent(oldDir_);
+        inDir_.reset();
     }
 
-    void cleanupTestCase()
-    {
-        clock_.reset();
-        SetTickSourceFactory({});
-    }
+    void cleanupTestCase() { clock_.reset(); }
 
     void moodByDate_data()
     {

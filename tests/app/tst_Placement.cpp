@@ -6,7 +6,6 @@
 // the window's place and size.
 #include <QApplication>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -14,22 +13,17 @@
 #include <cstring>
 
 #include "TApplication.h"
-#include "TTickSource.h"
+#include "TestSupport.h"
 #include "Unit1.h"
+#include "WidgetSupport.h"
 
 namespace {
-
-class SilentTicks final : public TTickSource {
-public:
-    void Start(std::chrono::milliseconds) override {}
-    void Stop() override {}
-};
 
 // In the child: build and show the window, then print "x y width height" of its frame in
 // device-independent pixels and the places of the picture and the two labels.
 int ShowWindowAndReport()
 {
-    SetTickSourceFactory([] { return std::make_unique<SilentTicks>(); });
+    const ScopedFakeTicks ticks;  // never ticked: the window shows as it opens
     int argc = 1;
     char name[] = "porukari";
     char* argv[] = {name, nullptr};
@@ -103,18 +97,15 @@ private slots:
         QFETCH(QByteArray, scaleFactor);
         QFETCH(QRect, frame);
 
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        QFile layout(dir.filePath("screens.json"));
-        QVERIFY(layout.open(QIODevice::WriteOnly));
-        layout.write(LayoutJson(screens));
-        layout.close();
+        TempDir dir;
+        QVERIFY(dir.IsValid());
+        QVERIFY(dir.Write("screens.json", LayoutJson(screens)));
 
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + layout.fileName());
-        env.insert("XDG_CONFIG_HOME", dir.path());  // no regional settings
-        env.insert("XDG_CONFIG_DIRS", dir.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + dir.FilePath("screens.json"));
+        env.insert("XDG_CONFIG_HOME", dir.Path());  // no regional settings
+        env.insert("XDG_CONFIG_DIRS", dir.Path());
         env.remove("QT_SCALE_FACTOR");
         if (!scaleFactor.isEmpty())
             env.insert("QT_SCALE_FACTOR", QString::fromLatin1(scaleFactor));

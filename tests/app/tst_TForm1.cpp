@@ -20,7 +20,6 @@
 
 #include "SysUtils.h"
 #include "TApplication.h"
-#include "TTickSource.h"
 #include "TestSupport.h"
 #include "WidgetSupport.h"
 #include "Unit1.h"
@@ -28,13 +27,6 @@
 Q_DECLARE_METATYPE(TDateTime)
 
 namespace {
-
-// A system without a timer to give.
-class RefusingTicks final : public TTickSource {
-public:
-    void Start(std::chrono::milliseconds) override { throw EOutOfResources(String(SNoTimers)); }
-    void Stop() override {}
-};
 
 // The text a label shows, as assistive technology reads it.
 QString Shown(TLabel* label)
@@ -59,6 +51,7 @@ class tst_TForm1 : public QObject {
     Q_OBJECT
 
     TempDir config_;
+    const ScopedFakeTicks ticks_;
     std::unique_ptr<ScopedNow> clock_;
 
     void createForm()
@@ -78,11 +71,7 @@ class tst_TForm1 : public QObject {
 private slots:
     void initTestCase()
     {
-        // Fonts as the program has them; regional settings from an empty directory: defaults.
-        ScopedEnv home("XDG_CONFIG_HOME", config_.Path());
-        ScopedEnv dirs("XDG_CONFIG_DIRS", config_.Path());
-        Application->Initialize(0, nullptr);
-        SetTickSourceFactory([] { return std::make_unique<ManualTicks>(); });
+        StartWithDefaultSettings(config_);  // fonts as the program has them
     }
 
     void init()
@@ -98,8 +87,6 @@ private slots:
         Form1 = nullptr;
         clock_.reset();
     }
-
-    void cleanupTestCase() { SetTickSourceFactory({}); }
 
     void components_data()
     {
@@ -553,12 +540,12 @@ private slots:
         clock_->Set(from);
         Tick();
         {
-            PaintCounter settled(Form1->Label2->Widget());
+            EventCounter settled(Form1->Label2->Widget());
             QTRY_VERIFY(settled.count > 0);
         }
-        PaintCounter clock(Form1->Label2->Widget());
-        PaintCounter date(Form1->Label1->Widget());
-        PaintCounter picture(Form1->Image1->Widget());
+        EventCounter clock(Form1->Label2->Widget());
+        EventCounter date(Form1->Label1->Widget());
+        EventCounter picture(Form1->Image1->Widget());
         clock_->Set(to);
         Tick();
         // The window paints everything that is due at once: when the clock has painted,
@@ -572,14 +559,15 @@ private slots:
     void refusedTimer()
     {
         cleanup();
-        SetTickSourceFactory([] { return std::make_unique<RefusingTicks>(); });
-        try {
-            Application->CreateForm(Form1);
-            QFAIL("no EReadError");
-        } catch (const EReadError& e) {
-            QCOMPARE(Text(e.Message()), QString("Timer1.OnTimer の読み込み中のエラー: タイマーを取得できません"));
+        {
+            const ScopedFakeTicks refusing(FakeTicks::Refusing);
+            try {
+                Application->CreateForm(Form1);
+                QFAIL("no EReadError");
+            } catch (const EReadError& e) {
+                QCOMPARE(Text(e.Message()), QString("Timer1.OnTimer の読み込み中のエラー: タイマーを取得できません"));
+            }
         }
-        SetTickSourceFactory([] { return std::make_unique<ManualTicks>(); });
         QVERIFY(!Form1);
         QVERIFY(!Application->MainForm());
         // The half-built window is gone with it.

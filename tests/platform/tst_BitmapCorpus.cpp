@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -134,7 +133,7 @@ QString LoadAndDescribe(const QString& path, const QString& expectedPng)
 class tst_BitmapCorpus : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir_;
+    TempDir dir_;
     struct Entry {
         QString file, outcome, png, description;
     };
@@ -144,19 +143,19 @@ private slots:
     // Writes the corpus: the generator lies beside this file's directory in the source tree.
     void initTestCase()
     {
-        QVERIFY(dir_.isValid());
+        QVERIFY(dir_.IsValid());
         const QString generator =
             QDir(QFileInfo(QStringLiteral(__FILE__)).absolutePath()).filePath("../corpus/make-bitmaps");
         QVERIFY2(QFileInfo::exists(generator), qPrintable(generator));
 
         QProcess run;
-        run.start("/usr/bin/python3", {generator, dir_.path()});
+        run.start("/usr/bin/python3", {generator, dir_.Path()});
         QVERIFY2(run.waitForStarted(), qPrintable(run.errorString()));
         QVERIFY(run.waitForFinished(-1));
         QCOMPARE(run.exitStatus(), QProcess::NormalExit);
         QVERIFY2(run.exitCode() == 0, run.readAllStandardError().constData());
 
-        QFile manifest(dir_.filePath("manifest.tsv"));
+        QFile manifest(dir_.FilePath("manifest.tsv"));
         QVERIFY(manifest.open(QIODevice::ReadOnly | QIODevice::Text));
         while (!manifest.atEnd()) {
             QString line = QString::fromUtf8(manifest.readLine());
@@ -182,7 +181,7 @@ private slots:
         QTest::addColumn<QString>("png");
         for (const Entry& e : entries_) {
             QTest::newRow(e.description.toUtf8().constData())
-                << dir_.filePath(e.file) << e.outcome << (e.png.isEmpty() ? QString() : dir_.filePath(e.png));
+                << dir_.FilePath(e.file) << e.outcome << (e.png.isEmpty() ? QString() : dir_.FilePath(e.png));
         }
     }
 

@@ -1,6 +1,6 @@
 // The regional settings as the program uses them: the clock line's long time pattern built from
 // [intl], the one-character and byte-limited texts, the short date pattern, and settings that
-// stay as they were read.
+// stay as start-up read them while the program runs.
 #include <QTest>
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 
 #include "Cp932.h"
 #include "SysUtils.h"
+#include "TApplication.h"
 #include "TProfile.h"
 #include "TestSupport.h"
 
@@ -199,23 +200,36 @@ private slots:
         QCOMPARE(Text(FormatSettings.LongTimeFormat), QString("h:mm:ss AMPM"));  // before start-up reads the file
     }
 
-    // Settings are read once: a changed file changes nothing until they are read again. The
-    // file ends in the afternoon marker without a line break, so that reading it twice over
-    // would show as "PM[intl" where repeated lines would not.
-    void readOnce()
+    // The settings are read once, at start-up: every later second the clock and the date line
+    // are formatted with what the file held then, whatever happens to it while the program
+    // runs and handles its events. The file ends in the afternoon marker without a line
+    // break, so that a file read twice over would show as "PM[intl" where repeated lines would
+    // not.
+    void readOnceAtStartUp_data()
     {
+        AddFileChangeRows("[intl]\nsDate=.\nsTime=-\niTime=1\n");
+    }
+
+    void readOnceAtStartUp()
+    {
+        QFETCH(QByteArray, change);
+
         TempDir dir;
-        QVERIFY(dir.Write("win.ini", QByteArray("[intl]\niTLZero=1\nsTime=.\ns2359=PM")));
+        QVERIFY(dir.Write("win.ini", QByteArray("[intl]\nsDate=-\niTLZero=1\nsTime=.\ns2359=PM")));
         const ScopedEnv configHome("XDG_CONFIG_HOME", dir.Path());
         const ScopedEnv configDirs("XDG_CONFIG_DIRS", dir.FilePath("none"));
-        const ScopedFormatSettings settings(TFormatSettings::FromProfile(TProfile::LoadRegionalSettings()));
-        const ScopedNow now(1996, 5, 12, 14, 5, 7);
+        const ScopedFormatSettings restored(TFormatSettings::Defaults());
+        ScopedNow now(1996, 5, 12, 14, 5, 7);
+        Application->Initialize(0, nullptr);
         QCOMPARE(Text(FormatDateTime("tt", Now())), QString("02.05.07 PM"));
+        QCOMPARE(Text(FormatDateTime("mm/dd", Now())), QString("05-12"));
 
-        QVERIFY(dir.Write("win.ini", QByteArray("[intl]\nsTime=-\n")));
-        QCOMPARE(Text(FormatDateTime("tt", Now())), QString("02.05.07 PM"));
-        QVERIFY(QFile::remove(dir.FilePath("win.ini")));
-        QCOMPARE(Text(FormatDateTime("tt", Now())), QString("02.05.07 PM"));
+        QVERIFY(ChangeFile(dir, "win.ini", change));
+        // The program runs on: it handles whatever events came, and the next second comes.
+        QTest::qWait(50);
+        now.Set(TDateTime::FromParts(1996, 5, 12, 14, 5, 8));
+        QCOMPARE(Text(FormatDateTime("tt", Now())), QString("02.05.08 PM"));
+        QCOMPARE(Text(FormatDateTime("mm/dd", Now())), QString("05-12"));
     }
 
     // Files of random bytes, from the characters that mean something to the reader and bytes

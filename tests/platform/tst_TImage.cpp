@@ -2,27 +2,18 @@
 // keeps for an empty picture or a failed load, and what it shows: the picture at its natural
 // size from the top-left corner, and the white window wherever the picture does not reach.
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <string>
 
 #include "TForm.h"
 #include "TImage.h"
+#include "TestSupport.h"
 #include "platform/bitmap_fixtures.h"
 
 namespace {
 
 constexpr QRgb Red = 0xFF0000, Green = 0x00FF00, Blue = 0x0000FF, White = 0xFFFFFF;
-
-bool WriteFile(const QString& name, std::string_view bytes)
-{
-    QFile f(name);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           f.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
-}
 
 // A 2 x 2 picture of 8 bits with a palette of four: red, green on top; blue, white below.
 std::string FourColours()
@@ -38,8 +29,9 @@ QRect Bounds(const TControl& c) { return {c.Left(), c.Top(), c.Width(), c.Height
 class tst_TImage : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir_;
-    QString oldDir_;
+    // Pictures are loaded by relative names, as the program loads them, from this directory.
+    TempDir dir_;
+    ScopedCurrentDir inDir_{dir_.Path()};
     std::unique_ptr<TForm> form_;
     TImage* image_ = nullptr;
     TImage* other_ = nullptr;  // another component on the same form, which nothing may move
@@ -53,12 +45,9 @@ class tst_TImage : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(dir_.isValid());
-        oldDir_ = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(dir_.path()));
+        QVERIFY(dir_.IsValid());
+        QVERIFY(inDir_.Entered());
     }
-
-    void cleanupTestCase() { QDir::setCurrent(oldDir_); }
 
     // The picture area of the main window: at 4, 4, 124 x 124, AutoSize on; and a second area
     // where the date line would be.
@@ -98,7 +87,7 @@ private slots:
         QFETCH(QSize, size);
 
         image_->SetAutoSize(autoSize);
-        QVERIFY(WriteFile("2.bmp", file));
+        QVERIFY(dir_.Write("2.bmp", file));
         image_->Picture->LoadFromFile("2.bmp");
         QCOMPARE(Bounds(*image_), QRect(QPoint(4, 4), size));
         QCOMPARE(Bounds(*other_), QRect(144, 12, 15, 48));
@@ -107,8 +96,8 @@ private slots:
     // Each picture sets the size afresh: a smaller one after a larger one shrinks the area.
     void followsEachPicture()
     {
-        QVERIFY(WriteFile("1.bmp", bmp::solid(300, 200, Red)));
-        QVERIFY(WriteFile("2.bmp", bmp::solid(40, 50, Blue)));
+        QVERIFY(dir_.Write("1.bmp", bmp::solid(300, 200, Red)));
+        QVERIFY(dir_.Write("2.bmp", bmp::solid(40, 50, Blue)));
         image_->Picture->LoadFromFile("1.bmp");
         image_->Picture->LoadFromFile("2.bmp");
         QCOMPARE(Bounds(*image_), QRect(4, 4, 40, 50));
@@ -118,8 +107,8 @@ private slots:
 
     void failedLoadKeepsSizeAndPicture()
     {
-        QVERIFY(WriteFile("1.bmp", bmp::solid(30, 20, Green)));
-        QVERIFY(WriteFile("3.bmp", "BA"));
+        QVERIFY(dir_.Write("1.bmp", bmp::solid(30, 20, Green)));
+        QVERIFY(dir_.Write("3.bmp", "BA"));
         image_->Picture->LoadFromFile("1.bmp");
         QVERIFY_THROWS_EXCEPTION(EInvalidGraphic, image_->Picture->LoadFromFile("3.bmp"));
         QVERIFY_THROWS_EXCEPTION(EFOpenError, image_->Picture->LoadFromFile("missing.bmp"));
@@ -131,7 +120,7 @@ private slots:
     void autoSizeSwitchedOnLater()
     {
         image_->SetAutoSize(false);
-        QVERIFY(WriteFile("1.bmp", bmp::solid(30, 20, Red)));
+        QVERIFY(dir_.Write("1.bmp", bmp::solid(30, 20, Red)));
         image_->Picture->LoadFromFile("1.bmp");
         QCOMPARE(Bounds(*image_), QRect(4, 4, 124, 124));
         image_->SetAutoSize(true);
@@ -152,7 +141,7 @@ private slots:
     {
         QFETCH(bool, autoSize);
         image_->SetAutoSize(autoSize);
-        QVERIFY(WriteFile("1.bmp", FourColours()));
+        QVERIFY(dir_.Write("1.bmp", FourColours()));
         image_->Picture->LoadFromFile("1.bmp");
 
         QCOMPARE(ShownAt(4, 4), Red);
@@ -167,8 +156,8 @@ private slots:
     // A zero-byte file empties the picture: the area keeps its size and shows the window.
     void emptyPictureShowsWindow()
     {
-        QVERIFY(WriteFile("1.bmp", bmp::solid(30, 20, Blue)));
-        QVERIFY(WriteFile("5.bmp", ""));
+        QVERIFY(dir_.Write("1.bmp", bmp::solid(30, 20, Blue)));
+        QVERIFY(dir_.Write("5.bmp", ""));
         image_->Picture->LoadFromFile("1.bmp");
         image_->Picture->LoadFromFile("5.bmp");
         QCOMPARE(Bounds(*image_), QRect(4, 4, 30, 20));

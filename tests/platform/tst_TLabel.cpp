@@ -1,12 +1,12 @@
 // The label on a shown form: it sizes itself to its text from a fixed left and top, measures
 // an empty text as one blank, does nothing at all for the text it already shows, repaints for
 // a new font colour, paints its own white background, and draws exactly the pixels of its text
-// drawn whole while it repaints only the characters that changed.
+// drawn whole (thickened, for a bold made by hand) while it repaints only the characters that
+// changed.
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
-#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTest>
@@ -53,54 +53,85 @@ int CountPixels(const QImage& image, const std::function<bool(QColor)>& matches)
     return n;
 }
 
-// The text as a widget draws it whole with Qt's own text drawing, in the label's font: a plain
-// label for a regular face; for a face made bold by hand, drawn six times, shifted by up to
-// the emboldening (the letter spacing the bold adds) to the right and by a quarter of it up
-// and down.
-QImage DrawnWhole(const QWidget* w, const QString& text, bool emboldened)
+// The text as a widget draws it whole with Qt's own text drawing, in the label's font, black
+// on white. For a face made bold by hand the label's font is the regular face with the bold's
+// wider advances, so this is the regular ink at the places of the bold characters.
+QImage DrawnWhole(const QWidget* w, const QString& text)
 {
-    if (!emboldened) {
-        QLabel label(text);
-        label.setTextFormat(Qt::PlainText);
-        label.setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        label.setMargin(0);
-        label.setIndent(0);
-        label.setAutoFillBackground(true);
-        QPalette p = label.palette();
-        p.setColor(QPalette::Window, Qt::white);
-        p.setColor(QPalette::WindowText, Qt::black);
-        label.setPalette(p);
-        label.setFont(w->font());
-        label.resize(w->size());
-        return Rendered(&label);
-    }
-    QImage image(w->size(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    p.setFont(w->font());
-    p.setPen(Qt::black);
-    const qreal e = w->font().letterSpacing();
-    const qreal baseline = QFontMetricsF(w->font()).ascent();
-    for (const qreal dy : {-e / 4, e / 4})
-        for (const qreal dx : {0.0, e / 2, e})
-            p.drawText(QPointF(dx, baseline + dy), text);
-    return image;
+    QLabel label(text);
+    label.setTextFormat(Qt::PlainText);
+    label.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label.setMargin(0);
+    label.setIndent(0);
+    label.setAutoFillBackground(true);
+    QPalette p = label.palette();
+    p.setColor(QPalette::Window, Qt::white);
+    p.setColor(QPalette::WindowText, Qt::black);
+    label.setPalette(p);
+    label.setFont(w->font());
+    label.resize(w->size());
+    return Rendered(&label);
 }
 
-// Keeps the region of each paint event one widget receives.
-class PaintRegions final : public QObject {
-public:
-    explicit PaintRegions(QWidget* w) { w->installEventFilter(this); }
-    QRegion painted;
+// A pixel at least half covered by black ink on white.
+bool Inked(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) < 128; }
 
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            painted |= static_cast<QPaintEvent*>(e)->region();
-        return false;
+// Ink made bold by thickening the regular ink: it covers every pixel the regular ink fills,
+// nearly every stroke reaches about the emboldening further to the right, and so the text's
+// ink is wider by about as much on the right (and by a quarter of it up and down), to within
+// a pixel or so of antialiasing.
+void VerifyThickened(const QImage& bold, const QImage& regular, qreal emboldening)
+{
+    QCOMPARE(bold.size(), regular.size());
+    int uncovered = 0, strokes = 0, thickened = 0;
+    QRect boldInk, regularInk;
+    for (int y = 0; y < regular.height(); ++y) {
+        for (int x = 0; x < regular.width(); ++x) {
+            if (Inked(bold, x, y))
+                boldInk |= QRect(x, y, 1, 1);
+            if (qGray(regular.pixel(x, y)) < 64 && !Inked(bold, x, y))
+                ++uncovered;
+        }
+        // Each run of regular ink on the row, and how far the bold ink from its start reaches.
+        for (int x = 0; x < regular.width(); ++x) {
+            if (!Inked(regular, x, y))
+                continue;
+            const int start = x;
+            while (x + 1 < regular.width() && Inked(regular, x + 1, y))
+                ++x;
+            regularInk |= QRect(start, y, x - start + 1, 1);
+            int reach = start;
+            while (reach + 1 < bold.width() && Inked(bold, reach + 1, y))
+                ++reach;
+            ++strokes;
+            if (Inked(bold, start, y) && reach - x >= emboldening - 1)
+                ++thickened;
+        }
     }
-};
+    QCOMPARE(boldInk.isEmpty(), regularInk.isEmpty());
+    if (regularInk.isEmpty())
+        return;
+    QVERIFY2(uncovered == 0, qPrintable(QString("%1 pixels of regular ink left blank").arg(uncovered)));
+    QVERIFY2(thickened >= strokes * 9 / 10, qPrintable(QString("%1 of %2 strokes thickened").arg(thickened).arg(strokes)));
+    const QString extents = QString("bold ink %1 to %2, %3 to %4 down; regular %5 to %6, %7 to %8; emboldening %9")
+                                .arg(boldInk.left()).arg(boldInk.right()).arg(boldInk.top()).arg(boldInk.bottom())
+                                .arg(regularInk.left()).arg(regularInk.right()).arg(regularInk.top()).arg(regularInk.bottom())
+                                .arg(emboldening);
+    QVERIFY2(qAbs(boldInk.left() - regularInk.left()) <= 1, qPrintable(extents));
+    QVERIFY2(qAbs(boldInk.right() - regularInk.right() - emboldening) <= 1.5, qPrintable(extents));
+    QVERIFY2(qAbs(regularInk.top() - boldInk.top() - emboldening / 4) <= 1.5, qPrintable(extents));
+    QVERIFY2(qAbs(boldInk.bottom() - regularInk.bottom() - emboldening / 4) <= 1.5, qPrintable(extents));
+}
+
+// What the label shows for a text: exactly Qt's own drawing of it whole, or, for a face made
+// bold by hand (an emboldening above 0), that drawing thickened.
+void VerifyDrawsText(QWidget* w, const QString& text, qreal emboldening)
+{
+    if (emboldening <= 0)
+        QCOMPARE(Rendered(w), DrawnWhole(w, text));
+    else
+        VerifyThickened(Rendered(w), DrawnWhole(w, text), emboldening);
+}
 
 }  // namespace
 
@@ -116,7 +147,7 @@ class tst_TLabel : public QObject {
     // waiting at once, so once the sentinel has painted, nothing for the label is pending.
     void settle()
     {
-        PaintCounter sentinelPaints(sentinel_->Widget());
+        EventCounter sentinelPaints(sentinel_->Widget());
         sentinel_->Widget()->update();
         QTRY_VERIFY(sentinelPaints.count > 0);
     }
@@ -124,10 +155,7 @@ class tst_TLabel : public QObject {
 private slots:
     void initTestCase()
     {
-        // Fonts as the program has them; regional settings from an empty directory.
-        ScopedEnv home("XDG_CONFIG_HOME", config_.Path());
-        ScopedEnv dirs("XDG_CONFIG_DIRS", config_.Path());
-        Application->Initialize(0, nullptr);
+        StartWithDefaultSettings(config_);  // fonts as the program has them
     }
 
     void init()
@@ -213,7 +241,7 @@ private slots:
         label_->SetBounds(144, 12, 500, 10);
         settle();
 
-        PaintCounter paints(label_->Widget());
+        EventCounter paints(label_->Widget());
         label_->SetCaption(text.toStdString());
         settle();
         QCOMPARE(paints.count, 0);
@@ -250,7 +278,7 @@ private slots:
         settle();
         const QRect bounds(label_->Left(), label_->Top(), label_->Width(), label_->Height());
 
-        PaintCounter paints(label_->Widget());
+        EventCounter paints(label_->Widget());
         label_->Font()->SetColor(to);
         if (repaints)
             QTRY_VERIFY(paints.count > 0);
@@ -338,7 +366,7 @@ private slots:
         // Each repaint request wakes the program for a pass of the repaint machinery, even
         // when it then paints nothing.
         EventCounter requests(form_->WindowWidget(), QEvent::UpdateRequest);
-        PaintCounter paints(w);
+        EventCounter paints(w);
         label_->SetCaption(after.toStdString());
         QCoreApplication::sendPostedEvents();
         QCOMPARE(requests.count > 0, asked);
@@ -373,18 +401,24 @@ private slots:
 
         SetLineFont(label_, fontHeight, bold);
         QWidget* w = label_->Widget();
-        const bool emboldened = bold && w->font().letterSpacing() > 0;
+        // A face with a bold of its own is drawn as it is; without one, the label draws the
+        // regular face (its font's weight) thickened by a 24th of the character height.
+        const qreal emboldening = bold && w->font().weight() < QFont::Bold ? fontHeight / 24.0 : 0;
         label_->SetCaption(before.toStdString());
         settle();
-        QCOMPARE(Rendered(w), DrawnWhole(w, before, emboldened));
+        VerifyDrawsText(w, before, emboldening);
+        if (QTest::currentTestFailed())
+            return;
         const QImage shownBefore = Rendered(w);
 
-        PaintRegions regions(w);
+        EventCounter paints(w);
         label_->SetCaption(after.toStdString());
         settle();
-        const QRegion repainted = regions.painted;
-        const QImage whole = DrawnWhole(w, after, emboldened);
-        QCOMPARE(Rendered(w), whole);
+        const QRegion repainted = paints.painted;
+        VerifyDrawsText(w, after, emboldening);
+        if (QTest::currentTestFailed())
+            return;
+        const QImage whole = Rendered(w);
         // What the screen shows: the old picture, with the pixels of a paint of only the
         // repainted area put in that area.
         QImage partial(w->size(), QImage::Format_RGB32);

@@ -1,18 +1,18 @@
 // Loading pictures from files: what each kind of bitmap decodes to, the error and its message
 // for every kind of file that cannot be a picture, the empty picture of a zero-byte file, and
 // that a failed load leaves the previous picture as it was.
-#include <QDir>
 #include <QFile>
 #include <QImageReader>
-#include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "BitmapFile.h"
 #include "TPicture.h"
+#include "TestSupport.h"
 #include "platform/bitmap_fixtures.h"
 #include "private/TPicture_p.h"
 
@@ -41,13 +41,6 @@ QString Opaque(const QList<QRgb>& colours)
     return out.join(' ');
 }
 
-bool WriteFile(const QString& name, std::string_view bytes)
-{
-    QFile f(name);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           f.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
-}
-
 // The 2 x 2 picture most rows show: red, green on top; blue, white below.
 const QList<QRgb> FourColours = {Red, Green, Blue, White};
 // The same four as palette entries 0 to 3.
@@ -70,26 +63,24 @@ Q_DECLARE_METATYPE(Target)
 class tst_TPicture : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir_;
-    QString oldDir_;
+    std::optional<TempDir> dir_;
+    std::optional<ScopedCurrentDir> inDir_;
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(dir_.isValid());
-        oldDir_ = QDir::currentPath();
-    }
-
     // Each test runs in an empty directory of its own, so that names are relative to it.
     void init()
     {
-        static int runs = 0;
-        const QString here = dir_.filePath(QString::number(++runs));
-        QVERIFY(QDir().mkpath(here));
-        QVERIFY(QDir::setCurrent(here));
+        dir_.emplace();
+        QVERIFY(dir_->IsValid());
+        inDir_.emplace(dir_->Path());
+        QVERIFY(inDir_->Entered());
     }
 
-    void cleanup() { QDir::setCurrent(oldDir_); }
+    void cleanup()
+    {
+        inDir_.reset();
+        dir_.reset();
+    }
 
     void decodesPixels_data()
     {
@@ -212,7 +203,7 @@ private slots:
         QFETCH(int, height);
         QFETCH(QList<QRgb>, colours);
 
-        QVERIFY(WriteFile("2.bmp", file));
+        QVERIFY(dir_->Write("2.bmp", file));
         TPicture picture;
         int changes = 0;
         picture.OnChange = [&] { ++changes; };
@@ -227,7 +218,7 @@ private slots:
     // An 8-bit picture keeps its own palette, so it is drawn in the file's colours.
     void keepsPaletteOf8BitPicture()
     {
-        QVERIFY(WriteFile("1.bmp", bmp::file(bmp::header40(2, 1, 8, bmp::RGB, 4), FourEntries, bmp::row({3, 1}))));
+        QVERIFY(dir_->Write("1.bmp", bmp::file(bmp::header40(2, 1, 8, bmp::RGB, 4), FourEntries, bmp::row({3, 1}))));
         TPicture picture;
         picture.LoadFromFile("1.bmp");
         const QImage& image = PictureImage(picture);
@@ -256,7 +247,7 @@ private slots:
     {
         QFETCH(std::string, file);
         QFETCH(QRgb, ground);
-        QVERIFY(WriteFile("big.bmp", file));
+        QVERIFY(dir_->Write("big.bmp", file));
         TPicture picture;
         picture.LoadFromFile("big.bmp");
         QCOMPARE(picture.Width(), 4096);
@@ -329,19 +320,19 @@ private slots:
 
         // The picture shown before: 3 x 5 of one colour.
         TPicture picture;
-        QVERIFY(WriteFile("old.bmp", bmp::solid(3, 5, 0x123456)));
+        QVERIFY(dir_->Write("old.bmp", bmp::solid(3, 5, 0x123456)));
         picture.LoadFromFile("old.bmp");
         int changes = 0;
         picture.OnChange = [&] { ++changes; };
 
         const QByteArray path = name.toUtf8();
         switch (target) {
-        case Target::File: QVERIFY(WriteFile(name, bytes)); break;
+        case Target::File: QVERIFY(dir_->Write(name, bytes)); break;
         case Target::Missing: break;
-        case Target::Directory: QVERIFY(QDir().mkdir(name)); break;
+        case Target::Directory: QVERIFY(dir_->MakeDir(name)); break;
         case Target::Fifo: QCOMPARE(::mkfifo(path.constData(), 0644), 0); break;
         case Target::Unreadable:
-            QVERIFY(WriteFile(name, bmp::solid(1, 1, 0)));
+            QVERIFY(dir_->Write(name, bmp::solid(1, 1, 0)));
             QCOMPARE(::chmod(path.constData(), 0), 0);
             if (::geteuid() == 0)
                 QSKIP("root reads a file without permissions");
@@ -381,8 +372,8 @@ private slots:
 
     void zeroByteFileGivesEmptyPicture()
     {
-        QVERIFY(WriteFile("old.bmp", bmp::solid(3, 5, 0x123456)));
-        QVERIFY(WriteFile("5.bmp", ""));
+        QVERIFY(dir_->Write("old.bmp", bmp::solid(3, 5, 0x123456)));
+        QVERIFY(dir_->Write("5.bmp", ""));
         TPicture picture;
         picture.LoadFromFile("old.bmp");
         int changes = 0;
@@ -404,9 +395,9 @@ private slots:
     void readsTheFileAgainOnEachLoad()
     {
         TPicture picture;
-        QVERIFY(WriteFile("4.bmp", bmp::solid(1, 1, Red)));
+        QVERIFY(dir_->Write("4.bmp", bmp::solid(1, 1, Red)));
         picture.LoadFromFile("4.bmp");
-        QVERIFY(WriteFile("4.bmp", bmp::solid(2, 1, Blue)));
+        QVERIFY(dir_->Write("4.bmp", bmp::solid(2, 1, Blue)));
         picture.LoadFromFile("4.bmp");
         QCOMPARE(picture.Width(), 2);
         QCOMPARE(PictureImage(picture).pixel(1, 0) & 0xFFFFFF, Blue);
@@ -418,8 +409,8 @@ private slots:
         const int before = QImageReader::allocationLimit();
         QImageReader::setAllocationLimit(before + 7);
         TPicture picture;
-        QVERIFY(WriteFile("ok.bmp", bmp::solid(2, 2, Red)));
-        QVERIFY(WriteFile("bad.bmp", bmp::file(bmp::header40(1, 1, 32, bmp::BITFIELDS),
+        QVERIFY(dir_->Write("ok.bmp", bmp::solid(2, 2, Red)));
+        QVERIFY(dir_->Write("bad.bmp", bmp::file(bmp::header40(1, 1, 32, bmp::BITFIELDS),
                                                bmp::masks(0xFFFFFFFF, 0xFF00, 0xFF), bmp::u32(0))));
         picture.LoadFromFile("ok.bmp");
         QCOMPARE(QImageReader::allocationLimit(), before + 7);

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "TFormatSettings.h"
 #include "TProfile.h"
 #include "TestSupport.h"
 #include "file_kinds.h"
@@ -308,11 +309,8 @@ private slots:
         TempDir dir;
         QVERIFY(dir.IsValid());
         // Relative names are tried from the test's directory, so that they would find something.
-        struct ScopedCurrentDir {
-            QString old = QDir::currentPath();
-            ~ScopedCurrentDir() { QDir::setCurrent(old); }
-        } currentDir;
-        QVERIFY(QDir::setCurrent(dir.Path()));
+        const ScopedCurrentDir inDir(dir.Path());
+        QVERIFY(inDir.Entered());
         const auto at = [&](QString s) { return s.replace("@", dir.Path()); };
         for (const QString& place : places) {
             const QString kind = place.section(':', 0, 0);
@@ -358,19 +356,33 @@ private slots:
         QCOMPARE(TProfile::RegionalSettingsPath(), path);
     }
 
-    // The profile is read once: what happens to the file afterwards does not reach it. The
-    // file ends without a line break, so that reading it twice over would show in its last
-    // value (".[intl]") where repeated lines would not.
+    // The regional settings file is read once, when start-up loads it: every lookup after that
+    // (the ones the format settings make) gives what the file held then, whatever happens to
+    // it. The file ends without a line break, so that a file read twice over would show in its
+    // last value ("1[intl]") where repeated lines would not.
+    void readsOnce_data()
+    {
+        AddFileChangeRows("[intl]\nsTime=-\nsDate=-\niTime=0\n");
+    }
+
     void readsOnce()
     {
+        QFETCH(QByteArray, change);
+
         TempDir dir;
-        QVERIFY(dir.Write("win.ini", QByteArray("[intl]\nsTime=.")));
-        const TProfile profile = TProfile::Load(dir.NativePath("win.ini"));
-        QVERIFY(dir.Write("win.ini", QByteArray("[intl]\nsTime=-\nsDate=-\n")));
+        QVERIFY(dir.Write("win.ini", QByteArray("[intl]\nsTime=.\niTime=1")));
+        const ScopedEnv configHome("XDG_CONFIG_HOME", dir.Path());
+        const ScopedEnv configDirs("XDG_CONFIG_DIRS", dir.FilePath("none"));
+        const TProfile profile = TProfile::LoadRegionalSettings();
+
+        QVERIFY(ChangeFile(dir, "win.ini", change));
         QCOMPARE(Intl(profile, "sTime"), QByteArray("."));
         QCOMPARE(Intl(profile, "sDate"), QByteArray("<none>"));
-        QVERIFY(QFile::remove(dir.FilePath("win.ini")));
-        QCOMPARE(Intl(profile, "sTime"), QByteArray("."));
+        QCOMPARE(profile.ReadInteger("intl", "iTime", 5), 1);
+        const TFormatSettings settings = TFormatSettings::FromProfile(profile);
+        QCOMPARE(QByteArray::fromStdString(settings.TimeSeparator), QByteArray("."));
+        QCOMPARE(QByteArray::fromStdString(settings.DateSeparator), QByteArray("/"));
+        QCOMPARE(settings.TimeFormat24, 1);
     }
 };
 
