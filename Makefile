@@ -1,10 +1,11 @@
 # ポルカリ: the commands that do everything. Each target installs what is missing first.
-#   make run     build and start the program in pictures/, where its six pictures lie
+#   make run     build the program alone and start it in pictures/, where its six pictures lie
 #   make test    build and run every test: unit, widget (offscreen) and end-to-end (Xvfb + openbox,
 #                and the window under mutter, kwin_x11, xfwm4, icewm, weston and mutter on Wayland)
 #   make bench   print start-up, memory, CPU and tick-lag figures as ratios against references
-#   make install build, then install into $(DESTDIR)$(PREFIX) (default /usr/local)
-#   make deb     build a Debian package: $(BUILD)/porukari_<version>_<arch>.deb
+#   make install build the program, then install it into $(DESTDIR)$(PREFIX) (default /usr/local)
+#   make deb     build the Debian packages with dpkg-buildpackage: $(BUILD)/deb/porukari_<version>_<arch>.deb
+#                and its -dbgsym package, with the .changes file lintian checks
 #   make fuzz    run each libFuzzer target for FUZZ_SECONDS (default 300); fails on any finding;
 #                make fuzz-corpus then minimises what they learned into fuzz/corpus
 #   make soak    run the program for SOAK_MINUTES (default 30), a mood every few seconds, and
@@ -15,20 +16,32 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup configure build run test bench clean
+.PHONY: all setup setup-run configure build program run test bench clean
 
 all: build
 
+# scripts/setup installs everything the tests, the benchmarks and the package need; make run
+# asks it only for what building and running the program need, and builds the program alone.
 setup:
 	@scripts/setup
 
+setup-run:
+	@scripts/setup run
+
+CONFIGURE = cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
+
 configure: setup
-	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
+	@$(CONFIGURE)
 
 build: configure
 	@ninja -C $(BUILD)
 
-run: build
+# The program alone, with only what building and running it need.
+program: setup-run
+	@$(CONFIGURE)
+	@ninja -C $(BUILD) porukari
+
+run: program
 	cd pictures && ../$(BUILD)/porukari
 
 # Unit and widget tests run in parallel; the end-to-end tests, which time the clock's ticks,
@@ -100,9 +113,9 @@ DESTDIR ?=
 
 .PHONY: install deb
 
-install: build
+install: program
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-# The package is built apart in $(BUILD)/deb-build, for /usr and with Debian's hardening flags.
+# dpkg-buildpackage builds the packages in a copy of the tree under $(BUILD)/deb.
 deb: setup
-	JOBS=$(JOBS) packaging/make-deb $(BUILD)
+	JOBS=$(JOBS) packaging/make-deb $(BUILD)/deb

@@ -63,11 +63,11 @@ desktop_value() {
     ' "$1"
 }
 
-# changelog_version [upstream]: the package version of packaging/changelog's top entry, or with
+# changelog_version [upstream]: the package version of debian/changelog's top entry, or with
 # "upstream" the part before the Debian revision.
 changelog_version() {
     local v
-    v=$(dpkg-parsechangelog -l "$SRC/packaging/changelog" -S Version)
+    v=$(dpkg-parsechangelog -l "$SRC/debian/changelog" -S Version)
     if [ "${1:-}" = upstream ]; then echo "${v%-*}"; else echo "$v"; fi
 }
 

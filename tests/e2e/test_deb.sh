@@ -1,6 +1,7 @@
 #!/bin/bash
-# packaging/make-deb builds a package that lintian accepts with no error or warning, whose
-# control fields are right and whose files are the installation plus Debian's documents. As
+# packaging/make-deb builds, with dpkg-buildpackage, a package and its debug symbols that
+# lintian --pedantic accepts with no remark, whose control fields are right and whose files are
+# the installation plus Debian's documents. As
 # root, the package also installs with dpkg, starts from its desktop entry, and removes without
 # leaving a file behind.
 . "$(dirname "$0")/install-lib.sh"
@@ -19,14 +20,20 @@ if ! out=$(JOBS=2 nice -n 19 "$SRC/packaging/make-deb" "$TMP/out" 2>&1); then
     finish
 fi
 deb=$(printf '%s\n' "$out" | tail -n1)
+changes=$(printf '%s\n' "$out" | tail -n2 | head -n1)
 ok "make-deb builds the package in $(($(date +%s) - started)) s"
 check_eq "the package is named after its version and architecture" "$(basename "$deb")" \
     "porukari_$(changelog_version)_$(dpkg --print-architecture).deb"
+dbgsym=$(dirname "$deb")/porukari-dbgsym_$(changelog_version)_$(dpkg --print-architecture).deb
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/porukari >"$TMP/porukari"
+build_id=$(readelf -n "$TMP/porukari" | sed -n 's/.*Build ID: //p')
+check_eq "the -dbgsym package holds the debug symbols of the program's build id" \
+    "$(dpkg-deb --field "$dbgsym" Build-Ids 2>&1)" "$build_id"
 
 # lintian says "running with root privileges is not recommended" when run as root: only its
-# E: and W: lines count.
-out=$(lintian --info "$deb" 2>&1)
-check_eq "lintian finds no error and no warning" "$(printf '%s\n' "$out" | grep -E '^[EW]: ')" ""
+# tag lines count, overridden ones included.
+out=$(lintian --pedantic --show-overrides "$changes" 2>&1)
+check_eq "lintian --pedantic finds nothing to say of the .changes" "$(printf '%s\n' "$out" | grep -E '^[EWIPXO]: ')" ""
 
 field() { dpkg-deb --field "$deb" "$1"; }
 check_eq "Package" "$(field Package)" porukari
@@ -48,11 +55,12 @@ expected_contents() {
     cat <<EOF
 usr/bin/porukari
 usr/share/applications/porukari.desktop
-usr/share/doc/porukari/changelog.Debian.gz
+usr/share/doc/porukari/changelog.gz
 usr/share/doc/porukari/copyright
 usr/share/icons/hicolor/256x256/apps/porukari.png
 usr/share/icons/hicolor/32x32/apps/porukari.png
-usr/share/lintian/overrides/porukari
+usr/share/icons/hicolor/48x48/apps/porukari.png
+usr/share/icons/hicolor/scalable/apps/porukari.svg
 usr/share/man/man1/porukari.1.gz
 usr/share/metainfo/io.github.porukari.metainfo.xml
 EOF

@@ -12,6 +12,8 @@ bin/porukari
 share/applications/porukari.desktop
 share/icons/hicolor/256x256/apps/porukari.png
 share/icons/hicolor/32x32/apps/porukari.png
+share/icons/hicolor/48x48/apps/porukari.png
+share/icons/hicolor/scalable/apps/porukari.svg
 share/man/man1/porukari.1.gz
 share/metainfo/io.github.porukari.metainfo.xml
 EOF
@@ -56,13 +58,15 @@ case $out in
 esac
 check_eq "the metadata's release has the changelog's version and date" \
     "$(sed -n 's|.*<release version="\([^"]*\)" date="\([^"]*\)".*|\1 \2|p' "$metainfo")" \
-    "$(changelog_version upstream) $(date -u -d "$(dpkg-parsechangelog -l "$SRC/packaging/changelog" -S Date)" +%F)"
+    "$(changelog_version upstream) $(date -u -d "$(dpkg-parsechangelog -l "$SRC/debian/changelog" -S Date)" +%F)"
 
-for size in 32 256; do
+for size in 32 48 256; do
     check_eq "the ${size}-pixel launcher icon is ${size} x $size" \
         "$(identify -format '%wx%h' "$root/usr/share/icons/hicolor/${size}x$size/apps/porukari.png" 2>&1)" \
         "${size}x$size"
 done
+check "the scalable icon is the drawing the others are made from" \
+    cmp "$SRC/resources/icon.svg" "$root/usr/share/icons/hicolor/scalable/apps/porukari.svg"
 check_eq "the desktop entry's Icon= is the installed icon's name" "$(desktop_value "$entry" Icon)" porukari
 check "the 32-pixel launcher icon has the window icon's pixels" \
     same_pixels "$SRC/resources/porukari.ico" "$root/usr/share/icons/hicolor/32x32/apps/porukari.png"
