@@ -2,7 +2,8 @@
 #   make run     build the program alone and start it in pictures/, where its six pictures lie
 #   make test    build and run every test: unit, widget (offscreen) and end-to-end (Xvfb + openbox,
 #                and the window under mutter, kwin_x11, xfwm4, icewm, weston and mutter on Wayland)
-#   make bench   print start-up, memory, CPU and tick-lag figures as ratios against references
+#   make bench   print start-up, memory, CPU and tick-lag figures as ratios against references,
+#                then what the program and its X server cost together (make bench-desktop alone)
 #   make install build the program, then install it into $(DESTDIR)$(PREFIX) (default /usr/local)
 #   make deb     build the Debian packages with dpkg-buildpackage: $(BUILD)/deb/porukari_<version>_<arch>.deb
 #                and its -dbgsym package, with the .changes file lintian checks
@@ -16,7 +17,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup setup-run configure build program run test bench clean
+.PHONY: all setup setup-run configure build program run test bench bench-desktop clean
 
 all: build
 
@@ -65,8 +66,13 @@ test: build fuzz-build
 	@$(MAKE) --no-print-directory fuzz-run FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS)
 endif
 
+# Both parts run, one after the other, even when the first misses a target.
 bench: build
-	bench/run $(BUILD)/porukari
+	@status=0; bench/run $(BUILD)/porukari || status=1; echo; \
+	bench/desktop $(BUILD)/porukari || status=1; exit $$status
+
+bench-desktop: build
+	bench/desktop $(BUILD)/porukari
 
 # Fuzzing: its own clang build of the platform layer, instrumented throughout.
 FUZZ_BUILD ?= build-fuzz
