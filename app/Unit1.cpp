@@ -1,6 +1,7 @@
 // The main window's handlers, with the table of moods and the table of day messages.
 #include "Unit1.h"
 
+#include "Published.h"
 #include "SysUtils.h"
 #include "TApplication.h"
 
@@ -104,35 +105,38 @@ void TForm1::FormCreate(TObject*)
     Application->SetTitle(dayMessages[day - 1]);
 }
 
-// The published fields and handlers, as Unit1.h lists them.
+// The fields and handlers the form definition finds by name, in the order the class declares them.
+
+namespace {
+
+constexpr PublishedField<TForm1> publishedFields[] = {
+    Field<&TForm1::Image1>("Image1"),
+    Field<&TForm1::Label1>("Label1"),
+    Field<&TForm1::Label2>("Label2"),
+    Field<&TForm1::Timer1>("Timer1"),
+    Field<&TForm1::PopupMenu1>("PopupMenu1"),
+    Field<&TForm1::K1>("K1"),
+    Field<&TForm1::K2>("K2"),
+    Field<&TForm1::K3>("K3"),
+    Field<&TForm1::K4>("K4"),
+    Field<&TForm1::K5>("K5"),
+    Field<&TForm1::K6>("K6"),
+};
+
+constexpr PublishedMethod<TForm1> publishedMethods[] = {
+    {"Timer1Timer", &TForm1::Timer1Timer}, {"K1Click", &TForm1::K1Click}, {"K2Click", &TForm1::K2Click},
+    {"K3Click", &TForm1::K3Click},         {"K4Click", &TForm1::K4Click}, {"K5Click", &TForm1::K5Click},
+    {"K6Click", &TForm1::K6Click},         {"FormCreate", &TForm1::FormCreate},
+};
+
+}  // namespace
 
 bool TForm1::SetField(std::string_view name, TComponent* component)
 {
-    struct Field {
-        std::string_view name;
-        bool (*assign)(TForm1&, TComponent*);
-    };
-#define FIELD(Class, Name) \
-    {#Name, [](TForm1& f, TComponent* c) { return (f.Name = dynamic_cast<Class*>(c)) != nullptr; }},
-    static constexpr Field fields[] = {TFORM1_FIELDS(FIELD)};
-#undef FIELD
-    for (const auto& f : fields)
-        if (f.name == name)
-            return f.assign(*this, component);
-    return false;
+    return TakeField(*this, publishedFields, name, component);
 }
 
 TNotifyEvent TForm1::MethodAddress(std::string_view name)
 {
-    struct Method {
-        std::string_view name;
-        void (TForm1::*handler)(TObject*);
-    };
-#define METHOD(Name) {#Name, &TForm1::Name},
-    static constexpr Method methods[] = {TFORM1_HANDLERS(METHOD)};
-#undef METHOD
-    for (const auto& m : methods)
-        if (m.name == name)
-            return [this, h = m.handler](TObject* Sender) { (this->*h)(Sender); };
-    return {};
+    return FindMethod(*this, publishedMethods, name);
 }

@@ -14,41 +14,30 @@
 
 struct Mood;  // a row of the mood table
 
-// What TForm1 publishes to its form definition, which names them: the components with their
-// classes, in the order the definition makes them, and the handlers. Listed here once: the
-// fields and handlers of TForm1 and the tables that find them by name are made from these.
-#define TFORM1_FIELDS(FIELD)      \
-    FIELD(TImage, Image1)         \
-    FIELD(TLabel, Label1)         \
-    FIELD(TLabel, Label2)         \
-    FIELD(TTimer, Timer1)         \
-    FIELD(TPopupMenu, PopupMenu1) \
-    FIELD(TMenuItem, K1)          \
-    FIELD(TMenuItem, K2)          \
-    FIELD(TMenuItem, K3)          \
-    FIELD(TMenuItem, K4)          \
-    FIELD(TMenuItem, K5)          \
-    FIELD(TMenuItem, K6)
-
-#define TFORM1_HANDLERS(HANDLER) \
-    HANDLER(Timer1Timer)         \
-    HANDLER(K1Click)             \
-    HANDLER(K2Click)             \
-    HANDLER(K3Click)             \
-    HANDLER(K4Click)             \
-    HANDLER(K5Click)             \
-    HANDLER(K6Click)             \
-    HANDLER(FormCreate)
-
 class TForm1 : public TForm {
 public:
-#define TFORM1_DECLARE_FIELD(Class, Name) Class* Name = nullptr;
-    TFORM1_FIELDS(TFORM1_DECLARE_FIELD)
-#undef TFORM1_DECLARE_FIELD
+    // The components, in the order the form definition makes them.
+    TImage* Image1 = nullptr;
+    TLabel* Label1 = nullptr;
+    TLabel* Label2 = nullptr;
+    TTimer* Timer1 = nullptr;
+    TPopupMenu* PopupMenu1 = nullptr;
+    TMenuItem* K1 = nullptr;
+    TMenuItem* K2 = nullptr;
+    TMenuItem* K3 = nullptr;
+    TMenuItem* K4 = nullptr;
+    TMenuItem* K5 = nullptr;
+    TMenuItem* K6 = nullptr;
 
-#define TFORM1_DECLARE_HANDLER(Name) void Name(TObject* Sender);
-    TFORM1_HANDLERS(TFORM1_DECLARE_HANDLER)
-#undef TFORM1_DECLARE_HANDLER
+    // The handlers the form definition names.
+    void Timer1Timer(TObject* Sender);
+    void K1Click(TObject* Sender);
+    void K2Click(TObject* Sender);
+    void K3Click(TObject* Sender);
+    void K4Click(TObject* Sender);
+    void K5Click(TObject* Sender);
+    void K6Click(TObject* Sender);
+    void FormCreate(TObject* Sender);
 
     explicit TForm1(TComponent* Owner);
     const char* ClassName() const override { return "TForm1"; }

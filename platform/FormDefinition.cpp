@@ -1,6 +1,5 @@
 #include "FormDefinition.h"
 
-#include <charconv>
 #include <string>
 
 #include "private/Trimmed.h"
@@ -203,13 +202,4 @@ private:
 FormObject ParseFormDefinition(std::string_view text)
 {
     return Parser(text).ParseRoot();
-}
-
-int IntegerFromText(const String& text)
-{
-    int value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty())
-        throw EReadError("'" + text + "' is no whole number");
-    return value;
 }

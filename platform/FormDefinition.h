@@ -31,7 +31,3 @@ struct FormObject {
 
 // Parses one form definition; throws EReadError with the line number on malformed text.
 FormObject ParseFormDefinition(std::string_view text);
-
-// The value of a property as a whole number, as the components read their numbers; throws
-// EReadError when it is none.
-int IntegerFromText(const String& text);

@@ -3,8 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string_view>
 
 using TColor = std::uint32_t;
 
@@ -20,6 +18,3 @@ constexpr std::uint32_t ColorToRGB(TColor c)
         return clBlack;
     return c & 0x00FFFFFF;
 }
-
-// Reads a colour of a form definition: "clRed", "clWhite", "$000000FF", "255".
-std::optional<TColor> ColorFromText(std::string_view text);

@@ -1,123 +1,23 @@
 #include "TApplication.h"
 
 #include <dlfcn.h>
-#include <sys/stat.h>
 
 #include <QApplication>
 #include <QIcon>
-#include <QMessageBox>
-#include <QPointer>
-#include <QThreadPool>
-#include <QWindow>
+#include <QWidget>
 #include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <vector>
 
 #include "Cp932.h"
 #include "ErrorBoundary.h"
 #include "TFormatSettings.h"
 #include "TProfile.h"
-#include "private/Display.h"
+#include "private/ErrorBox.h"
 #include "private/Fonts.h"
-#include "private/KeptWindow.h"
+#include "private/ToolkitStart.h"
 
 namespace {
 
 TApplication theApplication;
-
-// Staying on top needs X11: on a Wayland desktop run through XWayland, unless the user chose
-// a platform himself.
-void preferX11()
-{
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const char* session = std::getenv("XDG_SESSION_TYPE");
-    const bool onWayland = (wayland && *wayland) || (session && String(session) == "wayland");
-    if (onWayland && !std::getenv("QT_QPA_PLATFORM") && std::getenv("DISPLAY"))
-        setenv("QT_QPA_PLATFORM", "xcb", 0);
-}
-
-// Qt's accessibility bridge asks the session bus for the screen reader's bus. Where there is no
-// session bus (no address given, and no bus socket in the runtime directory), D-Bus would
-// launch one for the X display, which would go on running after the program has ended. An
-// address that names no transport makes the question fail instead; where a session bus
-// exists, nothing changes.
-void noSessionBusLaunched()
-{
-    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (address && *address)
-        return;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    struct stat bus {};
-    if (runtime && *runtime && ::stat((String(runtime) + "/bus").c_str(), &bus) == 0 && S_ISSOCK(bus.st_mode))
-        return;
-    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-}
-
-// The error box of failures inside handlers, kept from one failure to the next.
-QPointer<QMessageBox> errorBox;
-
-// A box with the stop icon and OK, modal for every window of the program.
-QMessageBox* newErrorBox(QWidget* owner)
-{
-    auto* box = new QMessageBox(QMessageBox::Critical, QString(), QString(), QMessageBox::Ok, owner);
-    box->setTextFormat(Qt::PlainText);
-    box->setWindowModality(Qt::ApplicationModal);
-    // The main window stays on top of everything; the box must not hide beneath it.
-    box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    new KeptWindow(box);
-    return box;
-}
-
-void showErrorBox(QMessageBox& box, const QString& caption, const QString& text)
-{
-    box.setWindowTitle(caption);
-    box.setText(text);
-    box.exec();
-}
-
-int qtArgc = 1;
-char qtArg0[] = "porukari";
-char* qtArgv[] = {qtArg0, nullptr};
-
-// While the toolkit starts, its messages are held back. When it cannot open a display it ends
-// the program with a fatal message and a core dump; then the program says in its own one line
-// what is missing and ends instead. Otherwise what was held is said as it would have been.
-// Asking the display before the toolkit does would cost every start a connection of its own.
-struct HeldMessage {
-    QtMsgType type;
-    std::string category, file, function;
-    int line;
-    QString text;
-};
-std::vector<HeldMessage> heldMessages;
-QtMessageHandler toolkitHandler = nullptr;
-
-void sayHeldMessages()
-{
-    for (const HeldMessage& m : heldMessages) {
-        const QMessageLogContext context(m.file.c_str(), m.line, m.function.c_str(), m.category.c_str());
-        toolkitHandler(m.type, context, m.text);
-    }
-    heldMessages.clear();
-}
-
-void holdStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (type != QtFatalMsg) {
-        const auto str = [](const char* s) { return std::string(s ? s : ""); };
-        heldMessages.push_back({type, str(context.category), str(context.file), str(context.function),
-                                context.line, text});
-        return;
-    }
-    if (const auto missing = MissingDisplay()) {
-        std::fprintf(stderr, "%s\n", missing->c_str());
-        std::fflush(stderr);
-        std::_Exit(1);
-    }
-    sayHeldMessages();
-    toolkitHandler(type, context, text);
-}
 
 }  // namespace
 
@@ -141,7 +41,7 @@ TApplication::~TApplication()
 void TApplication::shutdown()
 {
     // Forms and the error box go before the toolkit they live in.
-    delete errorBox;
+    DeleteErrorBox();
     while (!Components().empty())
         delete Components().back();
     qt_.reset();
@@ -150,25 +50,10 @@ void TApplication::shutdown()
 void TApplication::Initialize(int, char*[])
 {
     // The program reads no command line: the toolkit gets the program's name only.
-    preferX11();
-    noSessionBusLaunched();
-    if (!QApplication::instance()) {
-        // WM_CLASS: the instance name is the program's name, the class its capitalised form.
-        QCoreApplication::setApplicationName(QStringLiteral("Porukari"));
-        // The backing store's shared-memory path waits for the X server on every repaint and
-        // wakes Qt's event reader thread each time; for a window this small, sending the
-        // pixels costs less. The user's own choice stands.
-        setenv("QT_XCB_NO_MITSHM", "1", 0);
-        toolkitHandler = qInstallMessageHandler(holdStartupMessage);
-        qt_ = std::make_unique<QApplication>(qtArgc, qtArgv);
-        qInstallMessageHandler(toolkitHandler);
-        sayHeldMessages();
-        // Qt's painter splits a fill taller than about a hundred rows over the global thread
-        // pool, one thread for each processor; here that happens for the window's first paint
-        // only, and every such thread keeps its stack and its own heap for the life of the
-        // program. One thread does for a window this small.
-        QThreadPool::globalInstance()->setMaxThreadCount(1);
-    }
+    PreferX11();
+    NoSessionBusLaunched();
+    if (!QApplication::instance())
+        qt_ = StartToolkit();
     InstallFontSubstitutions();
     FormatSettings = TFormatSettings::FromProfile(TProfile::LoadRegionalSettings());
 }
@@ -214,18 +99,7 @@ void TApplication::ShowException(const Exception& e)
     QWidget* owner = mainForm ? mainForm->WindowWidget() : nullptr;
     const QString caption = QString::fromStdString(CutToCp932Bytes(title_, 63));
     const QString text = QString::fromStdString(e.Message() + "。");
-    // A failure while the box shows (a tick behind it) gets a box of its own on top.
-    if (errorBox && errorBox->isVisible()) {
-        const std::unique_ptr<QMessageBox> box(newErrorBox(owner));
-        showErrorBox(*box, caption, text);
-        return;
-    }
-    // One box for every failure: a box made afresh each time left some memory in the toolkit.
-    if (!errorBox || errorBox->parentWidget() != owner) {
-        delete errorBox;
-        errorBox = newErrorBox(owner);
-    }
-    showErrorBox(*errorBox, caption, text);
+    ShowErrorBox(owner, caption, text);
 }
 
 String ApplicationErrorText(const Exception& e)
@@ -247,14 +121,5 @@ String ApplicationErrorText(const Exception& e)
 
 void TApplication::ShowApplicationError(const Exception& e)
 {
-    const String text = ApplicationErrorText(e);
-    if (!QApplication::instance()) {
-        std::fprintf(stderr, "%s\n", text.c_str());
-        return;
-    }
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("アプリケーション エラー"), QString::fromStdString(text),
-                    QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    box.exec();
+    ShowApplicationErrorBox(ApplicationErrorText(e));
 }

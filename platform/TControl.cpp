@@ -2,15 +2,14 @@
 
 #include <QWidget>
 
-#include "FormDefinition.h"
 #include "FormScaling.h"
-#include "TForm.h"
-#include "private/Widgets.h"
+#include "PropertyText.h"
 
-TControl::TControl(TComponent* AOwner, QWidget* widget) : TComponent(AOwner), widget_(widget)
+TControl::TControl(TComponent* AOwner, QWidget* widget)
+    : TComponent(AOwner), widget_(widget), parent_(dynamic_cast<const TControlParent*>(AOwner))
 {
-    if (auto* form = dynamic_cast<TForm*>(AOwner))
-        widget_->setParent(form->ClientWidget());
+    if (parent_)
+        widget_->setParent(parent_->ClientWidget());
     // An empty rectangle until the component is given its bounds: left unsized, showing would
     // size the widget to its hint, and a text widget's hint loads a font before the window maps.
     widget_->resize(0, 0);

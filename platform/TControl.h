@@ -1,9 +1,20 @@
-// A visible component: a rectangle in its form's client area.
+// A visible component: a rectangle in its parent's client area.
 #pragma once
 
 #include "Classes.h"
 
 class QWidget;
+
+// What a control needs of the component it lives in, which a form is: where its widget goes,
+// and whether the window has shown yet.
+class TControlParent {
+public:
+    virtual QWidget* ClientWidget() const = 0;  // where the controls live (client coordinates)
+    virtual bool WindowMapped() const = 0;      // the window has been mapped once
+
+protected:
+    ~TControlParent() = default;
+};
 
 class TControl : public TComponent {
 public:
@@ -21,13 +32,20 @@ public:
 
     // Scales the edges (and, in subclasses, the font) for a screen other than the design one.
     virtual void ScaleBy(int numerator, int denominator);
+    // Told once, after the parent's window has first shown and painted: work held back so as
+    // not to delay the window (loading a font) can be done now.
+    virtual void WindowShown() {}
 
     QWidget* Widget() const { return widget_; }  // the platform's own access to the toolkit widget
 
 protected:
-    // The widget goes into the client area of the owning form, if the owner is one.
+    // The widget goes into the client area of the owner, if the owner is a control parent.
     TControl(TComponent* AOwner, QWidget* widget);
+
+    // Whether the control lives in a window that has not shown yet.
+    bool WaitsForWindow() const { return parent_ && !parent_->WindowMapped(); }
 
 private:
     QWidget* widget_;
+    const TControlParent* parent_;
 };

@@ -1,6 +1,6 @@
 #include "TFont.h"
 
-#include "FormDefinition.h"
+#include "PropertyText.h"
 
 bool TFont::SetProperty(const String& property, const String& value)
 {
@@ -13,10 +13,7 @@ bool TFont::SetProperty(const String& property, const String& value)
     } else if (property == "Style") {
         SetBold(value.find("fsBold") != String::npos);
     } else if (property == "Color") {
-        auto c = ColorFromText(value);
-        if (!c)
-            throw EReadError("'" + value + "' is no colour");
-        SetColor(*c);
+        SetColor(ColorFromText(value));
     } else {
         return false;
     }

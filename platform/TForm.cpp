@@ -8,11 +8,12 @@
 #include <optional>
 
 #include "ErrorBoundary.h"
-#include "FormDefinition.h"
 #include "FormScaling.h"
-#include "TLabel.h"
+#include "PropertyText.h"
+#include "TControl.h"
 #include "TPopupMenu.h"
 #include "private/Fonts.h"
+#include "private/FrameDialogue.h"
 #include "private/Widgets.h"
 #include "private/X11.h"
 
@@ -25,22 +26,12 @@ constexpr int kScreenPixelsPerInch = 96;
 
 struct TForm::Impl {
     FormWindow window;
+    FrameDialogue frame{window};
     bool stayOnTop = false;
-    // The title bar's buttons; a form without a system menu has no close button either.
-    bool systemMenu = true, minimizeButton = true, maximizeButton = true;
+    FrameButtons buttons;
     bool screenCenter = false;
     int designPixelsPerInch = 96;
     int designTextHeight = 0;
-    // The window manager's frame, as far as known, in device-independent pixels: on a scaled
-    // screen a frame of one screen pixel is half of one.
-    QMarginsF frame;
-    TPoint placedAt;  // the frame's top-left corner at the first show
-    TPoint outer;     // the size with the frame that the first show chose, which the window keeps
-    int putBacks = 0;  // the outer size put back in a row, which a window manager may overrule
-    // The frame asked of the window manager when the window came into being, and the size
-    // limits it was asked with; the answer is taken at the first show.
-    FrameExtentsQuestion frameQuestion;
-    std::optional<TMinMaxInfo> askedWith;
     std::optional<String> iconName;  // as given, also before the window exists
     String iconResource;             // the icon, decoded once the window exists
     // The definition's menu, which may come later in it than the form's properties.
@@ -65,15 +56,15 @@ TForm::TForm(TComponent* AOwner) : TComponent(AOwner), d(std::make_unique<Impl>(
             popupMenu_->Popup(pos.x(), pos.y());
     };
     d->window.OnFirstMap = [this] {
-        keepOuterSize(true);
+        d->frame.KeepOuterSize(true, SizeLimits());
         // The labels load their fonts once the window has shown and painted, so that reading
         // the font database does not hold the window back.
         QMetaObject::invokeMethod(
             &d->window,
             [this] {
                 for (TComponent* c : Components())
-                    if (auto* label = dynamic_cast<TLabel*>(c))
-                        label->ResolveFont();
+                    if (auto* control = dynamic_cast<TControl*>(c))
+                        control->WindowShown();
             },
             Qt::QueuedConnection);
     };
@@ -81,19 +72,20 @@ TForm::TForm(TComponent* AOwner) : TComponent(AOwner), d(std::make_unique<Impl>(
     // a maximise): the window takes its own size back, where the window manager put it.
     d->window.OnResized = [this] {
         if (shown_ && d->window.isVisible())
-            QMetaObject::invokeMethod(&d->window, [this] { keepOuterSize(false); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &d->window, [this] { d->frame.KeepOuterSize(false, SizeLimits()); }, Qt::QueuedConnection);
     };
 }
 
 TForm::~TForm()
 {
-    DropFrameExtentsQuestion(d->frameQuestion);  // a form never shown
     // Components first: their widgets live in the window.
     while (!Components().empty())
         delete Components().back();
 }
 
 QWidget* TForm::ClientWidget() const { return d->window.canvas(); }
+bool TForm::WindowMapped() const { return d->window.mapped(); }
 QWidget* TForm::WindowWidget() const { return &d->window; }
 
 void TForm::CreateHandle()
@@ -102,31 +94,21 @@ void TForm::CreateHandle()
     flags.setFlag(Qt::WindowStaysOnTopHint, d->stayOnTop);
     flags.setFlag(Qt::CustomizeWindowHint);
     flags.setFlag(Qt::WindowTitleHint);
-    flags.setFlag(Qt::WindowSystemMenuHint, d->systemMenu);
-    flags.setFlag(Qt::WindowCloseButtonHint, d->systemMenu);
-    flags.setFlag(Qt::WindowMinimizeButtonHint, d->systemMenu && d->minimizeButton);
-    flags.setFlag(Qt::WindowMaximizeButtonHint, d->systemMenu && d->maximizeButton);
+    const FrameButtons& b = d->buttons;
+    flags.setFlag(Qt::WindowSystemMenuHint, b.SystemMenu);
+    flags.setFlag(Qt::WindowCloseButtonHint, b.SystemMenu);
+    flags.setFlag(Qt::WindowMinimizeButtonHint, b.SystemMenu && b.Minimize);
+    flags.setFlag(Qt::WindowMaximizeButtonHint, b.SystemMenu && b.Maximize);
     d->window.setWindowFlags(flags);
     d->window.winId();
     if (d->iconName)
         SetIconName(*d->iconName);
-    askFrame();
+    // Asked as the window comes into being, the frame's answer is on its way while the rest of
+    // the form is read.
+    d->frame.Ask(SizeLimits(), d->buttons);
     // Decoded while the window manager works out its answer.
     if (!d->iconResource.empty())
         d->window.setWindowIcon(QIcon(QStringLiteral(":/") + QString::fromStdString(d->iconResource)));
-}
-
-void TForm::askFrame()
-{
-    // The window manager fits its frame to the kind of window it is asked about (fixed size or
-    // not, which buttons): the hints are in place before the frame is asked for, so the frame
-    // known beforehand is the one the window maps with. Asked as the window comes into being,
-    // the answer is on its way while the rest of the form is read.
-    const TMinMaxInfo limits = SizeLimits();
-    setSizeHints(limits);
-    DropFrameExtentsQuestion(d->frameQuestion);
-    d->frameQuestion = AskFrameExtents(d->window.windowHandle());
-    d->askedWith = limits;
 }
 
 void TForm::Loaded()
@@ -164,15 +146,10 @@ bool TForm::SetProperty(const String& property, const String& value)
     } else if (property == "Height") {
         height_ = IntegerFromText(value);
     } else if (property == "Color") {
-        auto c = ColorFromText(value);
-        if (!c)
-            throw EReadError("'" + value + "' is no colour");
-        d->window.SetClientColor(ToQColor(*c));
+        d->window.SetClientColor(ToQColor(ColorFromText(value)));
     } else if (property == "BorderIcons") {
         const auto has = [&](std::string_view icon) { return value.find(icon) != String::npos; };
-        d->systemMenu = has("biSystemMenu");
-        d->minimizeButton = has("biMinimize");
-        d->maximizeButton = has("biMaximize");
+        d->buttons = {has("biSystemMenu"), has("biMinimize"), has("biMaximize")};
     } else if (property == "BorderStyle") {
         // Only the ordinary sizeable frame is used; the size lock keeps it from resizing.
         if (value != "bsSizeable")
@@ -263,7 +240,8 @@ void TForm::Show()
         return;
     }
     shown_ = true;
-    placeAtFirstShow();
+    const std::optional<TPoint> at = d->screenCenter ? std::nullopt : std::optional(TPoint{left_, top_});
+    d->frame.PlaceAtFirstShow(SizeLimits(), {width_, height_}, at);
     // Qt tells assistive technology of every widget it shows, and its first word connects to
     // the session bus and asks it whether a screen reader runs: round trips that would hold
     // the window back if the client area were shown with it. Shown right after the window is
@@ -277,95 +255,4 @@ void TForm::Show()
 void TForm::Close()
 {
     d->window.close();
-}
-
-namespace {
-
-QMarginsF toIndependentPixels(const QMargins& screenPixels, const QWindow* window)
-{
-    return QMarginsF(screenPixels) / window->devicePixelRatio();
-}
-
-FrameMargins frameMargins(const QMarginsF& m)
-{
-    return {m.left(), m.top(), m.right(), m.bottom()};
-}
-
-QRect toQRect(const TRect& r)
-{
-    return QRect(r.Left, r.Top, r.Width, r.Height);
-}
-
-// Forms show on the primary screen.
-TRect primaryScreenArea()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-    return {area.x(), area.y(), area.width(), area.height()};
-}
-
-}  // namespace
-
-void TForm::setSizeHints(const TMinMaxInfo& limits)
-{
-    const ClientLimits client = ClientLimitsFor(frameMargins(d->frame), limits);
-    d->window.setMinimumSize(QSize(client.Min.x, client.Min.y));
-    d->window.setMaximumSize(QSize(client.Max.x, client.Max.y));
-    // A form whose limits fix its size gets a frame without resize handles but with its buttons.
-    if (IsX11() && limits.ptMinTrackSize == limits.ptMaxTrackSize)
-        SetFixedFrameHints(d->window.windowHandle(), d->systemMenu, d->minimizeButton, d->maximizeButton);
-}
-
-void TForm::placeAtFirstShow()
-{
-    QWindow* handle = d->window.windowHandle();
-    const TMinMaxInfo limits = SizeLimits();
-    if (d->askedWith != limits)
-        askFrame();  // asked about another kind of window, or not at all
-    if (auto frame = FrameExtentsAnswer(handle, d->frameQuestion))
-        d->frame = toIndependentPixels(*frame, handle);
-    d->frameQuestion = {};  // answered
-    setSizeHints(limits);
-    const std::optional<TPoint> at = d->screenCenter ? std::nullopt : std::optional(TPoint{left_, top_});
-    const FormPlacement placement =
-        PlaceForm(primaryScreenArea(), frameMargins(d->frame), limits, {width_, height_}, at);
-    d->placedAt = {placement.Outer.Left, placement.Outer.Top};
-    d->outer = {placement.Outer.Width, placement.Outer.Height};
-    // Place the client area inside where the frame will be: the window manager keeps a
-    // client's position where the frame's is not asked for.
-    d->window.setGeometry(toQRect(placement.Client));
-}
-
-void TForm::keepOuterSize(bool firstMap)
-{
-    // Where the window manager did not tell its frame beforehand, it is known now.
-    QWindow* handle = d->window.windowHandle();
-    const auto extents = FrameExtents(handle);
-    QMarginsF actual = extents ? toIndependentPixels(*extents, handle) : QMarginsF(handle->frameMargins());
-    // Before the window manager has sized its frame, Qt may reckon margins below zero (KWin
-    // gave -375 on the right): no frame is that, so keep the one known until a true one comes.
-    if (actual.left() < 0 || actual.top() < 0 || actual.right() < 0 || actual.bottom() < 0)
-        actual = d->frame;
-    const bool frameChanged = actual != d->frame;
-    if (frameChanged) {
-        d->frame = actual;
-        const TMinMaxInfo limits = SizeLimits();
-        setSizeHints(limits);
-        // The first show's place and outer size stay, with the frame as it turned out.
-        if (firstMap)
-            d->window.setGeometry(toQRect(
-                PlaceForm(primaryScreenArea(), frameMargins(actual), limits, d->outer, d->placedAt).Client));
-    }
-    if (firstMap)
-        return;
-    // Any other time, a size outside the limits goes back within them, where the window is.
-    const QSize allowed = d->window.size().expandedTo(d->window.minimumSize()).boundedTo(d->window.maximumSize());
-    if (d->window.size() == allowed) {
-        d->putBacks = 0;
-        return;
-    }
-    // A window manager that overrules the put-back again and again keeps its way.
-    if (++d->putBacks > 3)
-        return;
-    d->window.resize(allowed);
 }

@@ -8,6 +8,7 @@
 
 #include "Classes.h"
 #include "FormPlacement.h"
+#include "TControl.h"
 #include "TFont.h"
 
 class QWidget;
@@ -17,7 +18,7 @@ struct TWMGetMinMaxInfo {
     TMinMaxInfo* MinMaxInfo;
 };
 
-class TForm : public TComponent {
+class TForm : public TComponent, public TControlParent {
 public:
     explicit TForm(TComponent* AOwner);
     ~TForm() override;
@@ -52,7 +53,8 @@ public:
     // kept for it.
     void SetIconName(const String& title);
 
-    QWidget* ClientWidget() const;  // where the controls live (client coordinates)
+    QWidget* ClientWidget() const override;
+    bool WindowMapped() const override;
     QWidget* WindowWidget() const;  // the top-level window
 
     bool SetProperty(const String& property, const String& value) override;
@@ -71,10 +73,6 @@ protected:
 private:
     struct Impl;
     void scaleForScreen();
-    void setSizeHints(const TMinMaxInfo& limits);
-    void askFrame();
-    void placeAtFirstShow();
-    void keepOuterSize(bool firstMap);
 
     std::unique_ptr<Impl> d;
     String caption_;

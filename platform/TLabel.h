@@ -17,11 +17,13 @@ public:
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool on);
 
-    // Loads the font and measures the label; its form does this once its window has shown.
+    // Loads the font and measures the label, if it has changed since; done at the latest once
+    // its window has shown.
     void ResolveFont();
 
     bool SetProperty(const String& property, const String& value) override;
     void ScaleBy(int numerator, int denominator) override;
+    void WindowShown() override { ResolveFont(); }
 
 private:
     void fontChanged();

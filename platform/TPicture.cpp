@@ -1,13 +1,7 @@
 #include "TPicture.h"
 
-#include <algorithm>
-#include <iterator>
 #include <string>
 #include <utility>
-
-#include <QBuffer>
-#include <QByteArray>
-#include <QImageReader>
 
 #include "BitmapFile.h"
 #include "private/RegularFile.h"
@@ -43,135 +37,9 @@ std::string ReadPictureFile(const String& fileName)
     return std::move(contents.bytes);
 }
 
-// Lowers Qt's image allocation limit for one decode and puts the caller's limit back after.
-// The checks already bound the size; this keeps the decoder itself from going further.
-class AllocationLimit {
-public:
-    explicit AllocationLimit(int megabytes) : previous_(QImageReader::allocationLimit())
-    {
-        QImageReader::setAllocationLimit(megabytes);
-    }
-    ~AllocationLimit() { QImageReader::setAllocationLimit(previous_); }
-    AllocationLimit(const AllocationLimit&) = delete;
-    AllocationLimit& operator=(const AllocationLimit&) = delete;
-
-private:
-    int previous_;
-};
-
-// Qt's reader (6.4) makes a channel narrower than 8 bits into 8 by shifting it up, so the white
-// of a 16-bit picture came out as #F8F8F8 on the white window, and it gives 0 for a channel
-// wider than 8 bits. So the masks go to the reader cut to their top 8 bits, and a narrower
-// channel is spread over 0..255 afterwards. Newer readers spread it themselves; going by the
-// top bits of what they give works for both.
-std::uint32_t NarrowMask(std::uint32_t mask)
-{
-    const BitmapFile::ChannelMask m = BitmapFile::ReadMask(mask);
-    if (m.bits <= 8)
-        return mask;
-    return 0xFFu << (m.shift + m.bits - 8);
-}
-
-void SpreadNarrowChannels(QImage& image, const BitmapFile::Header& h)
-{
-    if (image.format() != QImage::Format_RGB32)
-        return;
-    const int bits[3] = {BitmapFile::ReadMask(NarrowMask(h.redMask)).bits,
-                         BitmapFile::ReadMask(NarrowMask(h.greenMask)).bits,
-                         BitmapFile::ReadMask(NarrowMask(h.blueMask)).bits};
-    if (std::all_of(std::begin(bits), std::end(bits), [](int b) { return b == 0 || b == 8; }))
-        return;
-    std::uint8_t spread[3][256];
-    for (int c = 0; c < 3; ++c) {
-        for (std::uint32_t v = 0; v < 256; ++v)
-            spread[c][v] = bits[c] > 0 && bits[c] < 8 ? BitmapFile::ExpandChannel(v >> (8 - bits[c]), bits[c])
-                                                      : static_cast<std::uint8_t>(v);
-    }
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = line[x];
-            line[x] = qRgb(spread[0][qRed(p)], spread[1][qGreen(p)], spread[2][qBlue(p)]);
-        }
-    }
-}
-
 }  // namespace
 
-QImage DecodeBitmap(std::string_view bytes)
-{
-    if (bytes.empty())
-        return QImage();
-    const BitmapFile::CheckResult check = BitmapFile::CheckBitmap(bytes);
-    if (!check.Ok())
-        ThrowInvalidBitmap();
-    const BitmapFile::Header& h = check.header;
-    if (h.width == 0 || h.height == 0)
-        return QImage();  // no pixels: an empty picture, as for a file of zero bytes
-
-    std::string narrowed;
-    // A palette longer than the pixels can index: Qt's reader would try to store every entry
-    // and warn once for each one past the last index. Tell it only as many as are used.
-    constexpr std::size_t coloursUsedAt = BitmapFile::FileHeaderBytes + 32;
-    if (h.headerSize == 40 && h.bitCount <= 8 && h.colours > (1u << h.bitCount)) {
-        narrowed.assign(bytes);
-        const std::uint32_t used = 1u << h.bitCount;
-        for (int byte = 0; byte < 4; ++byte)
-            narrowed[coloursUsedAt + byte] = static_cast<char>(used >> (8 * byte));
-        bytes = narrowed;
-    }
-    if (h.compression == BitmapFile::CompressionBitFields) {
-        const std::uint32_t masks[3] = {NarrowMask(h.redMask), NarrowMask(h.greenMask), NarrowMask(h.blueMask)};
-        if (masks[0] != h.redMask || masks[1] != h.greenMask || masks[2] != h.blueMask) {
-            if (narrowed.empty())
-                narrowed.assign(bytes);
-            for (int i = 0; i < 3; ++i) {
-                for (int byte = 0; byte < 4; ++byte)
-                    narrowed[BitmapFile::FileHeaderBytes + h.headerSize + 4 * i + byte] =
-                        static_cast<char>(masks[i] >> (8 * byte));
-            }
-            bytes = narrowed;
-        }
-    }
-
-    const QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer;
-    buffer.setData(data);
-    if (!buffer.open(QIODevice::ReadOnly))
-        ThrowInvalidBitmap();
-    QImageReader reader(&buffer, "bmp");
-    reader.setAutoDetectImageFormat(false);  // the BMP reader or nothing
-    const AllocationLimit limit(static_cast<int>(BitmapFile::MaxPixelBytes >> 20));
-
-    QImage image;
-    const bool rle = h.compression == BitmapFile::CompressionRle8 ||
-                     h.compression == BitmapFile::CompressionRle4;
-    if (rle) {
-        // A run-length stream may jump over pixels, and the reader leaves those as whatever
-        // memory held. Given a picture of the right size and format it decodes into that one,
-        // so hand it one cleared to palette entry 0.
-        image = QImage(h.width, h.height, QImage::Format_Indexed8);
-        if (image.isNull())
-            ThrowInvalidBitmap();
-        image.fill(0);
-    }
-    if (!reader.read(&image) || image.width() != h.width || image.height() != h.height)
-        ThrowInvalidBitmap();
-
-    SpreadNarrowChannels(image, h);
-
-    // Give every index the pixels can hold a colour (black beyond the file's palette), so that
-    // drawing and reading pixels agree on indices the file did not define.
-    if (image.colorCount() > 0) {
-        const int wanted = 1 << std::min<int>(h.bitCount, 8);
-        if (image.colorCount() < wanted) {
-            QList<QRgb> table = image.colorTable();
-            table.resize(wanted, qRgb(0, 0, 0));
-            image.setColorTable(table);
-        }
-    }
-    return image;
-}
+const QImage& TPictureData::Of(const TPicture& picture) { return picture.data_->image; }
 
 TPicture::TPicture() : data_(std::make_unique<TPictureData>()) {}
 

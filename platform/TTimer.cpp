@@ -1,7 +1,7 @@
 #include "TTimer.h"
 
 #include "ErrorBoundary.h"
-#include "FormDefinition.h"
+#include "PropertyText.h"
 
 TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) {}
 

@@ -52,7 +52,7 @@ bool bgrxWindow(xcb_connection_t* c, xcb_window_t w)
 
 }  // namespace
 
-ClockCells::ClockCells(QWidget* widget) : widget_(widget) {}
+ClockCells::ClockCells(QWidget* widget, DrawGlyphs draw) : widget_(widget), draw_(std::move(draw)) {}
 
 ClockCells::~ClockCells()
 {
@@ -69,6 +69,7 @@ void ClockCells::Clear()
             xcb_free_pixmap(c, h.pixmap);
     }
     held_.clear();
+    inkColumns_.clear();
 }
 
 bool ClockCells::ready()
@@ -118,9 +119,9 @@ bool ClockCells::ready()
     return usable_;
 }
 
-uint32_t ClockCells::pixmapFor(const ClockCell& cell)
+uint32_t ClockCells::pixmapFor(const QRect& cell, const QByteArray& content)
 {
-    if (auto it = held_.find(cell.Content); it != held_.end()) {
+    if (auto it = held_.find(content); it != held_.end()) {
         it->lastUse = ++uses_;
         return it->pixmap;
     }
@@ -128,11 +129,11 @@ uint32_t ClockCells::pixmapFor(const ClockCell& cell)
         evictOldest();
     xcb_connection_t* c = X11Connection();
     // The cell drawn by the widget's own painting, into an image like the backing store's.
-    const QSize size = cell.Rect.size() * scale_;
+    const QSize size = cell.size() * scale_;
     QImage image(size, QImage::Format(imageFormat_));
     image.setDevicePixelRatio(scale_);
     image.fill(widget_->palette().color(widget_->backgroundRole()));
-    widget_->render(&image, QPoint(), QRegion(cell.Rect));
+    widget_->render(&image, QPoint(), QRegion(cell));
     const uint32_t pixmap = xcb_generate_id(c);
     xcb_create_pixmap(c, 24, pixmap, windowId_, uint16_t(size.width()), uint16_t(size.height()));
     // Sent in pieces small enough for one request each.
@@ -144,7 +145,7 @@ uint32_t ClockCells::pixmapFor(const ClockCell& cell)
         xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc_, uint16_t(size.width()), uint16_t(rows), 0,
                       int16_t(y), 0, 24, stride * uint32_t(rows), image.constScanLine(y));
     }
-    held_.insert(cell.Content, {pixmap, ++uses_});
+    held_.insert(content, {pixmap, ++uses_});
     return pixmap;
 }
 
@@ -161,29 +162,95 @@ void ClockCells::evictOldest()
     held_.erase(oldest);
 }
 
-bool ClockCells::Show(const std::vector<ClockCell>& cells, const QRect& visible)
+bool ClockCells::ShowChange(const std::vector<Glyph>& before, const std::vector<Glyph>& after, const QRect& changed,
+                            const QRect& visible)
 {
-    if (!ready())
+    if (!ready() || before.size() != after.size())
         return false;
-    for (const ClockCell& cell : cells)
-        if (cell.Rect.isEmpty() || !widget_->rect().contains(cell.Rect))
-            return false;
     xcb_connection_t* c = X11Connection();
     QWidget* top = widget_->window();
     const int s = int(scale_);
-    for (const ClockCell& cell : cells) {
-        const QRect shown = cell.Rect & visible;
-        if (shown.isEmpty())
+    bool copied = false;
+    for (size_t i = 0; i < after.size(); ++i) {
+        const int left = i == 0 ? 0 : int(std::floor(after[i].position.x()));
+        const int right = i + 1 == after.size() ? widget_->width() : int(std::floor(after[i + 1].position.x()));
+        if (right < left)
+            return false;
+        const QRect cell(left, 0, right - left, widget_->height());
+        const QRect shown = cell & visible;
+        if (shown.isEmpty() || !cell.intersects(changed))
             continue;
-        const uint32_t pixmap = pixmapFor(cell);
+        // A cell that shows what it showed before is left as it is.
+        const QByteArray now = content(after, cell);
+        if (now == content(before, cell))
+            continue;
+        const uint32_t pixmap = pixmapFor(cell, now);
         const QPoint at = widget_->mapTo(top, shown.topLeft());
-        xcb_copy_area(c, pixmap, windowId_, gc_, int16_t((shown.x() - cell.Rect.x()) * s),
-                      int16_t((shown.y() - cell.Rect.y()) * s), int16_t(at.x() * s), int16_t(at.y() * s),
-                      uint16_t(shown.width() * s), uint16_t(shown.height() * s));
+        xcb_copy_area(c, pixmap, windowId_, gc_, int16_t((shown.x() - cell.x()) * s), int16_t((shown.y() - cell.y()) * s),
+                      int16_t(at.x() * s), int16_t(at.y() * s), uint16_t(shown.width() * s), uint16_t(shown.height() * s));
         copied_ |= shown;
+        copied = true;
     }
-    xcb_flush(c);
+    if (copied)
+        xcb_flush(c);
     return true;
+}
+
+// What a cell shows: its size and the glyphs that ink it, placed from its left edge.
+QByteArray ClockCells::content(const std::vector<Glyph>& glyphs, const QRect& cell)
+{
+    QByteArray content;
+    const auto add = [&](const auto& v) { content.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    add(cell.width());
+    add(cell.height());
+    for (const Glyph& g : glyphs)
+        if (inks(g, cell.left(), cell.left() + cell.width())) {
+            add(g.font);
+            add(g.index);
+            add(g.position.x() - cell.left());
+            add(g.position.y());
+        }
+    return content;
+}
+
+// Whether the glyph leaves ink between the columns left and right of the widget: drawn alone
+// once at the same fraction of a pixel, its inked columns are known exactly, and a column either
+// side is added for safety. A cell's content then names only the glyphs that really reach into
+// it, and a clock needs a few cells for each character, not one for each pair of neighbours.
+bool ClockCells::inks(const Glyph& g, int left, int right)
+{
+    const int s = int(scale_);
+    const int whole = int(std::floor(g.position.x()));
+    const InkKey key{g.font, g.index, g.position.x() - whole, g.position.y()};
+    auto it = inkColumns_.find(key);
+    if (it == inkColumns_.end()) {
+        // Room for the glyph with every pass of an emboldening, which stays below a 24th of
+        // the line's height, and its antialiasing.
+        const int margin = widget_->height() / 8 + 4;
+        const int width = int(std::ceil(g.ink.right() - whole)) + 2 * margin;
+        QImage image(QSize(std::max(width, 1), widget_->height()) * s, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale_);
+        image.fill(Qt::white);
+        {
+            QPainter p(&image);
+            p.translate(margin - whole, 0);  // whole pixels only: the glyph keeps its fraction
+            draw_(p, {g});
+        }
+        int first = image.width(), last = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                if (row[x] != 0xffffffff) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        }
+        const int shift = margin * s;
+        it = inkColumns_.emplace(key, last < 0 ? std::pair(0, 0) : std::pair(first - shift - 1, last - shift + 2)).first;
+    }
+    if (it->second.first == it->second.second)
+        return false;
+    return whole * s + it->second.first < right * s && whole * s + it->second.second > left * s;
 }
 
 bool ClockCells::eventFilter(QObject* watched, QEvent* e)

@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QPainter>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -18,28 +19,30 @@
 #include <QWidget>
 #include <QWindow>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <vector>
 
-// One cell of the widget: where it lies in the widget, and what it shows, said so that two
-// cells with the same content draw the same pixels (the widget's font and colour aside).
-struct ClockCell {
-    QRect Rect;
-    QByteArray Content;
-};
+#include "GlyphCache.h"
 
 class ClockCells final : public QObject {
 public:
-    explicit ClockCells(QWidget* widget);
+    // How the widget paints glyphs, as its paint event does: the one truth for a cell's pixels.
+    using DrawGlyphs = std::function<void(QPainter&, const std::vector<Glyph>&)>;
+    ClockCells(QWidget* widget, DrawGlyphs draw);
     ~ClockCells() override;
     ClockCells(const ClockCells&) = delete;
     ClockCells& operator=(const ClockCells&) = delete;
 
-    // Shows the cells, as far as they lie within visible (both in the widget's coordinates),
-    // and tells whether it could: on a display that is not X11, with a window not shown or of
-    // a kind whose pixels are not known here, nothing is shown and the caller repaints as usual.
-    bool Show(const std::vector<ClockCell>& cells, const QRect& visible);
-    // Whether cells can be shown now: asked first, so that no cell is worked out in vain.
-    bool Ready() { return ready(); }
+    // Shows what changed from the glyphs before to those after (at the same places, the text
+    // drawn from the widget's left edge) within the area changed, as far as it lies within
+    // visible, both in the widget's coordinates. The widget is cut into cells at each glyph's
+    // position, full height; only the cells whose glyphs changed are copied. Tells whether it
+    // could: on a display that is not X11, with a window not shown or of a kind whose pixels
+    // are not known here, or glyphs that do not run left to right, nothing is shown and the
+    // caller repaints as usual.
+    bool ShowChange(const std::vector<Glyph>& before, const std::vector<Glyph>& after, const QRect& changed,
+                    const QRect& visible);
     // Forgets every cell: the widget's font or colour changed.
     void Clear();
     // How many cells the server holds.
@@ -54,10 +57,20 @@ private:
         uint64_t lastUse = 0;
     };
     bool ready();
-    uint32_t pixmapFor(const ClockCell& cell);
+    QByteArray content(const std::vector<Glyph>& glyphs, const QRect& cell);
+    bool inks(const Glyph& g, int left, int right);
+    uint32_t pixmapFor(const QRect& cell, const QByteArray& content);
     void evictOldest();
 
+    struct InkKey {
+        int font;
+        quint32 index;
+        qreal fraction, y;
+        auto operator<=>(const InkKey&) const = default;
+    };
+
     QWidget* widget_;
+    DrawGlyphs draw_;
     QPointer<QWindow> window_;  // the window the copies go to, watched for what shows it again
     QPointer<QWidget> top_;     // its widget, whose repaints are watched too
     uint32_t windowId_ = 0;
@@ -68,4 +81,6 @@ private:
     QHash<QByteArray, Cell> held_;
     uint64_t uses_ = 0;
     QRegion copied_;  // what was copied since Qt last drew it, in the widget's coordinates
+    // The device columns each glyph inks, from its position's whole pixel, at this scale.
+    std::map<InkKey, std::pair<int, int>> inkColumns_;
 };

@@ -4,6 +4,7 @@
 
 #include <ctime>
 
+#include "TDateTime.h"
 #include "TickSchedule.h"
 
 // The real-time clock as it reads now, whatever source Now() was given: seconds since the
@@ -16,3 +17,6 @@ inline TickSchedule::TimePoint WallClockNow()
     const timespec ts = WallClockReading();
     return TickSchedule::TimePoint(std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec));
 }
+
+// The reading as local date and time, to the millisecond, in the time zone as it is now.
+TDateTime WallClockLocalTime();

@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <utility>
 #include <stdexcept>
 
 #include "SysUtils.h"
@@ -129,16 +130,21 @@ private slots:
         QCOMPARE(Form1->PopupMenu(), Form1->PopupMenu1);
     }
 
-    // Every published field holds the component of its name, and they are published in the
-    // order the definition makes the components.
+    // Every published field holds the component of its name, and the fields are declared in
+    // the order the definition makes the components.
     void publishedFields()
     {
+        const std::pair<QString, TComponent*> fields[] = {
+            {"Image1", Form1->Image1}, {"Label1", Form1->Label1}, {"Label2", Form1->Label2},
+            {"Timer1", Form1->Timer1}, {"PopupMenu1", Form1->PopupMenu1}, {"K1", Form1->K1},
+            {"K2", Form1->K2},         {"K3", Form1->K3},                 {"K4", Form1->K4},
+            {"K5", Form1->K5},         {"K6", Form1->K6},
+        };
         QStringList published, held;
-#define PUBLISHED(Class, Name)                                                              \
-    published << #Name;                                                                     \
-    held << (Form1->Name && Form1->Name == Form1->FindComponent(#Name) ? #Name : "(empty)");
-        TFORM1_FIELDS(PUBLISHED)
-#undef PUBLISHED
+        for (const auto& [name, field] : fields) {
+            published << name;
+            held << (field && field == Form1->FindComponent(name.toStdString()) ? name : "(empty)");
+        }
         QStringList made;
         for (TComponent* c : Form1->Components())
             made << Text(c->Name());

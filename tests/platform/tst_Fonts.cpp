@@ -34,7 +34,8 @@ TFont LabelFont()
 // notice) and the date formatter's name tables (weekdays, months, eras).
 QString ShownCharacters()
 {
-    const char* files[] = {"resources/Unit1.dfm", "app/Unit1.cpp", "platform/SysUtils.cpp"};
+    const char* files[] = {"resources/Unit1.dfm", "app/Unit1.cpp", "platform/DateTimeFormat.cpp",
+                           "platform/JapaneseEra.cpp"};
     // "double-quoted, with \\ escapes" or 'single-quoted, with '' for a quote'
     static const QRegularExpression quoted(
         QStringLiteral("\"((?:[^\"\\\\\\n]|\\\\.)*)\"|'((?:[^'\\n]|'')*)'"));
