@@ -22,8 +22,12 @@ void CaptionView::SetDrawnFont(const DrawnFont& drawn)
     setFont(drawn.Font);
     emboldening_ = drawn.Emboldening;
     cache_.Reset(font());
-    const QFontMetrics metrics(font());
-    textHeight_ = metrics.height();
+    // The line is as high as the font's character height, as the face the labels were
+    // designed with measures it. A stand-in face may reach further up and down than that
+    // (IPAPGothic's ascent and descent come to 52 pixels at 48): its glyphs keep the baseline
+    // at its ascent, so the ideographs fill the line as the designed face's do, and what
+    // passes the line's foot (the lowest pixels of parentheses and of g, p, y) is cut off.
+    textHeight_ = drawn.Font.pixelSize();
     baseline_ = QFontMetricsF(font()).ascent();
     blankWidth_ = advanceOf(QStringLiteral(" "));
     glyphs_ = cache_.Layout(text_, advance_);

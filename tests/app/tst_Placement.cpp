@@ -20,7 +20,8 @@
 namespace {
 
 // In the child: build and show the window, then print "x y width height" of its frame in
-// device-independent pixels and the places of the picture and the two labels.
+// device-independent pixels, the places of the picture and the two labels, and the labels'
+// heights, empty and with a date and a time.
 int ShowWindowAndReport()
 {
     const ScopedFakeTicks ticks;  // never ticked: the window shows as it opens
@@ -33,9 +34,15 @@ int ShowWindowAndReport()
     Form1->Show();
     QApplication::processEvents();
     const QRect frame = Form1->WindowWidget()->frameGeometry();
-    std::printf("%d %d %d %d %d,%d %d,%d %d,%d\n", frame.x(), frame.y(), frame.width(), frame.height(),
-                Form1->Image1->Left(), Form1->Image1->Top(), Form1->Label1->Left(), Form1->Label1->Top(),
-                Form1->Label2->Left(), Form1->Label2->Top());
+    Form1->Label1->ResolveFont();
+    Form1->Label2->ResolveFont();
+    const int emptyHeights[] = {Form1->Label1->Height(), Form1->Label2->Height()};
+    Form1->Label1->SetCaption("05/12 (日)");
+    Form1->Label2->SetCaption("3:30:00 pm");
+    std::printf("%d %d %d %d %d,%d %d,%d %d,%d high %d,%d %d,%d\n", frame.x(), frame.y(), frame.width(),
+                frame.height(), Form1->Image1->Left(), Form1->Image1->Top(), Form1->Label1->Left(),
+                Form1->Label1->Top(), Form1->Label2->Left(), Form1->Label2->Top(), emptyHeights[0], emptyHeights[1],
+                Form1->Label1->Height(), Form1->Label2->Height());
     std::fflush(stdout);
     delete Form1;
     return 0;
@@ -119,7 +126,8 @@ private slots:
         const QByteArray out = child.readAllStandardOutput();
         QCOMPARE(std::sscanf(out.constData(), "%d %d %d %d %63[^\n]", &x, &y, &w, &h, controls), 5);
         QCOMPARE(QRect(x, y, w, h), frame);
-        QCOMPARE(QByteArray(controls), QByteArray("4,4 144,12 136,64"));
+        // The labels as high as their fonts' character heights, whatever the screen's scale.
+        QCOMPARE(QByteArray(controls), QByteArray("4,4 144,12 136,64 high 48,64 48,64"));
     }
 };
 

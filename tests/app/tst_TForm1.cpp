@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -203,6 +205,42 @@ private slots:
         QCOMPARE(Shown(Form1->Label2), QString());
     }
 
+    // Both lines fit a client area 128 pixels high: no vertical scroll bar before the first
+    // tick, nor with the clock as it opens (whose horizontal scroll bar takes its own height).
+    void noVerticalScrollBarIn128Pixels_data()
+    {
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<int>("clientHeight");  // above the horizontal scroll bar, if one shows
+
+        QTest::newRow("empty labels, 128 high") << false << 128;
+        QTest::newRow("empty labels, 132 high as under openbox") << false << 132;
+        QTest::newRow("the clock as opened, 128 high") << true << 128;
+    }
+
+    void noVerticalScrollBarIn128Pixels()
+    {
+        QFETCH(bool, ticked);
+        QFETCH(int, clientHeight);
+
+        clock_->Set(TDateTime::FromParts(1996, 5, 12, 15, 30, 1));
+        showForm();
+        if (ticked)
+            Tick();
+        Form1->Label1->ResolveFont();
+        Form1->Label2->ResolveFont();
+
+        auto* client = Form1->WindowWidget()->findChild<QScrollArea*>();
+        QVERIFY(client);
+        const int bar = ticked ? client->horizontalScrollBar()->sizeHint().height() : 0;
+        client->resize(376, clientHeight + bar);
+        QCOMPARE(client->horizontalScrollBar()->isVisible(), ticked);  // the clock is wider than the window
+        // The scroll bars follow the canvas's size once the posted layout requests are handled.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(client->viewport()->height(), clientHeight);
+        QVERIFY(!client->verticalScrollBar()->isVisible());
+    }
+
     void clockLine_data()
     {
         QTest::addColumn<TDateTime>("at");
@@ -305,7 +343,7 @@ private slots:
         if (!over.isEmpty())
             QCOMPARE(target, dynamic_cast<TControl*>(Form1->FindComponent(over.toStdString()))->Widget());
         else
-            QVERIFY(target->objectName().isEmpty());  // none of the components
+            QVERIFY(!Form1->FindComponent(target->objectName().toStdString()));  // none of the components
 
         QVERIFY(!menu()->isVisible());
         QTest::mousePress(target, Qt::RightButton, Qt::NoModifier, target->mapFrom(window, at));

@@ -214,11 +214,47 @@ private slots:
         QVERIFY(label_->Width() > 0);
         QCOMPARE(label_->Width() > widthBefore, widthChange > 0);
         QCOMPARE(label_->Width() < widthBefore, widthChange < 0);
-        // As wide and as high as the text in the font the label draws with.
+        // As wide as the text in the font the label draws with, and as high as its characters.
         const QFontMetrics metrics(label_->Widget()->font());
         QCOMPARE(label_->Width(), metrics.horizontalAdvance(after.isEmpty() ? QString(" ") : after));
-        QCOMPARE(label_->Height(), metrics.height());
-        QVERIFY(label_->Height() >= fontHeight);
+        QCOMPARE(label_->Height(), fontHeight);
+    }
+
+    // The line is the font's character height, whatever the face's ascent and descent add up
+    // to: the two lines of the window fit a client area of 128 pixels under the date line.
+    void isAsHighAsItsCharacters_data()
+    {
+        QTest::addColumn<int>("fontHeight");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("empty date line") << 48 << false << "";
+        QTest::newRow("date line") << 48 << false << "05/12 (日)";
+        QTest::newRow("empty clock line") << 64 << true << "";
+        QTest::newRow("clock line") << 64 << true << "12:34:56 pm";
+        QTest::newRow("bold date line") << 48 << true << "平成 08年";
+        QTest::newRow("regular clock line") << 64 << false << "午後 3:30:00";
+        QTest::newRow("a 13-pixel line") << 13 << false << "05/12 (日)";
+    }
+
+    void isAsHighAsItsCharacters()
+    {
+        QFETCH(int, fontHeight);
+        QFETCH(bool, bold);
+        QFETCH(QString, text);
+
+        SetLineFont(label_, fontHeight, bold);
+        label_->SetCaption(text.toStdString());
+        label_->ResolveFont();
+        QCOMPARE(label_->Height(), fontHeight);
+        QCOMPARE(label_->Widget()->height(), fontHeight);
+        // Its glyphs stand on the face's own baseline, its ascent below the line's top, as a
+        // text drawn from the top of a line of that height has them.
+        if (!text.isEmpty()) {
+            settle();
+            const bool emboldened = bold && label_->Widget()->font().letterSpacing() > 0;
+            QCOMPARE(Rendered(label_->Widget()), DrawnWhole(label_->Widget(), text, emboldened));
+        }
     }
 
     void sameTextDoesNothing_data()
