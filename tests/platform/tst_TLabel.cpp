@@ -252,8 +252,8 @@ private slots:
         // text drawn from the top of a line of that height has them.
         if (!text.isEmpty()) {
             settle();
-            const bool emboldened = bold && label_->Widget()->font().letterSpacing() > 0;
-            QCOMPARE(Rendered(label_->Widget()), DrawnWhole(label_->Widget(), text, emboldened));
+            QWidget* w = label_->Widget();
+            VerifyDrawsText(w, text, bold && w->font().weight() < QFont::Bold ? fontHeight / 24.0 : 0);
         }
     }
 
