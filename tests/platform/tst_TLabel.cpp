@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 
@@ -300,6 +301,55 @@ private slots:
             for (int y = fontHeight; y < image.height(); ++y)
                 for (int x = 0; x < metrics.horizontalAdvance("12"); ++x)
                     QVERIFY2(!Inked(image, x, y), qPrintable(QString("ink at %1, %2").arg(x).arg(y)));
+    }
+
+    // A shorter text, or a smaller font, leaves nothing of the old ink beside or below the label.
+    void shrinkingLeavesNoInkBehind_data()
+    {
+        QTest::addColumn<int>("fontHeight");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("smallerHeight");
+        QTest::addColumn<QString>("after");
+
+        QTest::newRow("shorter text") << 48 << "12/20 (日)" << 48 << "1/2";
+        QTest::newRow("emptied") << 48 << "12/20 (日)" << 48 << "";
+        QTest::newRow("smaller font") << 96 << "(日)" << 48 << "(日)";
+    }
+
+    void shrinkingLeavesNoInkBehind()
+    {
+        QFETCH(int, fontHeight);
+        QFETCH(QString, before);
+        QFETCH(int, smallerHeight);
+        QFETCH(QString, after);
+
+        // What the window shows, from its backing store: a fresh rendering would not show
+        // what a missed repaint left behind.
+        QWidget* window = form_->WindowWidget();
+        const auto shown = [window] { return window->screen()->grabWindow(window->winId()).toImage(); };
+        SetLineFont(label_, fontHeight, false);
+        label_->SetCaption(before.toStdString());
+        settle();
+        QWidget* w = label_->Widget();
+        const QRect old = w->geometry();
+        const QPoint origin = w->parentWidget()->mapTo(window, QPoint());
+        const auto inkedIn = [&](const QImage& image, const QRect& area, const QRect& besides) {
+            int n = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    n += !besides.contains(x, y) && Inked(image, origin.x() + x, origin.y() + y) ? 1 : 0;
+            return n;
+        };
+        const QImage first = shown();
+        QVERIFY(QRect(QPoint(), first.size()).contains(old.translated(origin)));
+        const QRect overhang(old.left(), old.top() + fontHeight, old.width(), old.height() - fontHeight);
+        QVERIFY(inkedIn(first, overhang, QRect()) > 0);
+
+        label_->SetCaption(after.toStdString());
+        label_->Font()->SetHeight(smallerHeight);
+        settle();
+        QVERIFY(!w->geometry().contains(old));
+        QCOMPARE(inkedIn(shown(), old, w->geometry()), 0);
     }
 
     void sameTextDoesNothing_data()
