@@ -145,7 +145,7 @@ CheckResult CheckBitmap(std::string_view b)
     h.topDown = height < 0;
     if (height < 0)
         height = -height;  // a 64-bit value, so even INT32_MIN turns positive
-    if (width <= 0 || height == 0)
+    if (width < 0)
         return refuse(Defect::BadDimensions);
     if (width > MaxSide || height > MaxSide || width * height * 4 > MaxPixelBytes)
         return refuse(Defect::TooLarge);
@@ -194,6 +194,9 @@ CheckResult CheckBitmap(std::string_view b)
     if (h.dataOffset < tableEnd || h.dataOffset > b.size())
         return refuse(Defect::BadDataOffset);
 
+    // A picture of zero width or height has no pixels, so nothing after the headers is read.
+    if (h.width == 0 || h.height == 0)
+        return r;
     if (h.compression == CompressionRle8 || h.compression == CompressionRle4) {
         if (!RleStreamSound(b, h.dataOffset, h))
             return refuse(Defect::BrokenRle);
@@ -235,7 +238,7 @@ std::string_view DefectName(Defect defect)
     case Defect::BadPlanes: return "plane count not 1";
     case Defect::BadBitCount: return "unknown bit count";
     case Defect::BadCompression: return "unknown or unfitting compression";
-    case Defect::BadDimensions: return "zero or negative dimensions";
+    case Defect::BadDimensions: return "negative width";
     case Defect::TooLarge: return "picture too large";
     case Defect::BadPalette: return "more than 256 palette entries";
     case Defect::BadMasks: return "bit field masks with gaps, shared bits or bits beyond the pixel";

@@ -40,7 +40,7 @@ enum class Defect {
     BadPlanes,            // plane count other than 1
     BadBitCount,          // bits per pixel other than 1, 4, 8, 16, 24, 32
     BadCompression,       // unknown compression, or one that does not fit the bit count
-    BadDimensions,        // width or height zero or negative width
+    BadDimensions,        // negative width (a negative height means rows stored top-down)
     TooLarge,             // a side over MaxSide, or more than MaxPixelBytes decoded
     BadPalette,           // more than 256 palette entries
     BadMasks,             // a bit field mask with a gap in it, or two masks sharing a bit
@@ -53,8 +53,8 @@ enum class Defect {
 struct Header {
     std::uint32_t headerSize = 0;    // 12 or 40
     std::uint32_t dataOffset = 0;    // from the start of the file
-    std::int32_t width = 0;          // pixels, positive
-    std::int32_t height = 0;         // rows, positive
+    std::int32_t width = 0;          // pixels; 0 for an empty picture
+    std::int32_t height = 0;         // rows; 0 for an empty picture
     bool topDown = false;            // the header gave a negative height
     std::uint16_t bitCount = 0;
     std::uint32_t compression = CompressionNone;  // always CompressionNone for a 12-byte header
@@ -73,7 +73,9 @@ struct CheckResult {
 };
 
 // Checks a whole file's bytes. An empty file is not a bitmap to check: callers treat it as an
-// empty picture before calling this (it reports TooShort). Runs in time linear in the size and
+// empty picture before calling this (it reports TooShort). A file whose headers give a width or
+// a height of 0 passes as an empty picture when its headers are whole and its data offset lies
+// in the file; it has no pixel data to check. Runs in time linear in the size and
 // allocates nothing.
 CheckResult CheckBitmap(std::string_view bytes);
 

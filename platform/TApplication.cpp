@@ -51,6 +51,7 @@ void TApplication::Initialize(int, char*[])
 {
     // The program reads no command line: the toolkit gets the program's name only.
     PreferX11();
+    NoSessionBusLaunched();
     if (!QApplication::instance())
         qt_ = StartToolkit();
     InstallFontSubstitutions();

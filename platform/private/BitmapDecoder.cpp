@@ -80,6 +80,8 @@ QImage DecodeBitmap(std::string_view bytes)
     if (!check.Ok())
         ThrowInvalidBitmap();
     const BitmapFile::Header& h = check.header;
+    if (h.width == 0 || h.height == 0)
+        return QImage();  // no pixels: an empty picture, as for a file of zero bytes
 
     std::string narrowed;
     // A palette longer than the pixels can index: Qt's reader would try to store every entry

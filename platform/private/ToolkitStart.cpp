@@ -1,5 +1,7 @@
 #include "ToolkitStart.h"
 
+#include <sys/stat.h>
+
 #include <QThreadPool>
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +64,23 @@ void PreferX11()
     const bool onWayland = (wayland && *wayland) || (session && std::string(session) == "wayland");
     if (onWayland && !std::getenv("QT_QPA_PLATFORM") && std::getenv("DISPLAY"))
         setenv("QT_QPA_PLATFORM", "xcb", 0);
+}
+
+// Qt's accessibility bridge asks the session bus for the screen reader's bus. Where there is no
+// session bus (no address given, and no bus socket in the runtime directory), D-Bus would
+// launch one for the X display, which would go on running after the program has ended. An
+// address that names no transport makes the question fail instead; where a session bus
+// exists, nothing changes.
+void NoSessionBusLaunched()
+{
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address && *address)
+        return;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat bus {};
+    if (runtime && *runtime && ::stat((std::string(runtime) + "/bus").c_str(), &bus) == 0 && S_ISSOCK(bus.st_mode))
+        return;
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
 std::unique_ptr<QApplication> StartToolkit()

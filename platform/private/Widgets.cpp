@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "Graphics.h"
+#include "X11.h"
 
 QColor ToQColor(unsigned int color)
 {
@@ -122,6 +123,9 @@ FormWindow::FormWindow()
 
 void FormWindow::SetClientColor(QColor color)
 {
+    clientColor_ = color;
+    if (internalWinId())
+        SetWindowBackground(windowHandle(), color);
     QPalette p = scroll_->viewport()->palette();
     p.setColor(QPalette::Window, color);
     scroll_->viewport()->setPalette(p);
@@ -131,6 +135,10 @@ void FormWindow::SetClientColor(QColor color)
 
 bool FormWindow::event(QEvent* e)
 {
+    // The native window shows the client colour from its first map on: without a background
+    // of its own the X server would show black until the first paint, some milliseconds later.
+    if (e->type() == QEvent::WinIdChange && internalWinId() && clientColor_.isValid())
+        SetWindowBackground(windowHandle(), clientColor_);
     if (e->type() == QEvent::Resize) {
         scroll_->setGeometry(rect());
         if (OnResized)

@@ -39,6 +39,7 @@ protected:
 private:
     QScrollArea* scroll_;
     Canvas* canvas_;
+    QColor clientColor_;
     bool mapped_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
+#include <bit>
 #include <chrono>
 #include <iterator>
 #include <memory>
@@ -225,6 +226,51 @@ void SetFixedFrameHints(QWindow* window, bool systemMenu, bool minimizeButton, b
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()), motif, motif, 32, 5,
                         hints);
     xcb_flush(c);
+}
+
+namespace {
+
+// The pixel that shows a colour in a window of a true-colour visual: each channel scaled to its
+// mask, and any bits the masks leave (the alpha of a 32-bit visual) set, opaque.
+std::optional<uint32_t> pixelOf(const xcb_visualtype_t& visual, uint8_t depth, QColor color)
+{
+    if (visual._class != XCB_VISUAL_CLASS_TRUE_COLOR && visual._class != XCB_VISUAL_CLASS_DIRECT_COLOR)
+        return std::nullopt;
+    const auto channel = [](uint32_t mask, int value) -> uint32_t {
+        if (mask == 0)
+            return 0;
+        const int shift = std::countr_zero(mask);
+        const uint32_t top = mask >> shift;
+        return ((static_cast<uint32_t>(value) * top + 127) / 255 << shift) & mask;
+    };
+    const uint32_t masks = visual.red_mask | visual.green_mask | visual.blue_mask;
+    const uint32_t all = depth >= 32 ? ~uint32_t{0} : (uint32_t{1} << depth) - 1;
+    return channel(visual.red_mask, color.red()) | channel(visual.green_mask, color.green()) |
+           channel(visual.blue_mask, color.blue()) | (all & ~masks);
+}
+
+}  // namespace
+
+void SetWindowBackground(QWindow* window, QColor color)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window)
+        return;
+    const auto w = static_cast<xcb_window_t>(window->winId());
+    Reply<xcb_get_window_attributes_reply_t> a(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr), &std::free);
+    if (!a)
+        return;
+    for (auto s = xcb_setup_roots_iterator(xcb_get_setup(c)); s.rem; xcb_screen_next(&s))
+        for (auto d = xcb_screen_allowed_depths_iterator(s.data); d.rem; xcb_depth_next(&d))
+            for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
+                if (v.data->visual_id == a->visual) {
+                    if (const auto pixel = pixelOf(*v.data, d.data->depth, color)) {
+                        xcb_change_window_attributes(c, w, XCB_CW_BACK_PIXEL, &*pixel);
+                        xcb_flush(c);
+                    }
+                    return;
+                }
 }
 
 void SetIconName(QWindow* window, const QString& name)

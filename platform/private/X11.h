@@ -2,6 +2,7 @@
 // the first map, and the icon name, which is the application's title rather than the window's.
 #pragma once
 
+#include <QColor>
 #include <QMargins>
 #include <QString>
 #include <optional>
@@ -32,5 +33,8 @@ std::optional<QMargins> FrameExtents(QWindow* window);
 // maximised as its buttons say, but never resized, and it has no resize handles. (Qt asks for
 // the resize function whatever the size hints.)
 void SetFixedFrameHints(QWindow* window, bool systemMenu, bool minimizeButton, bool maximizeButton);
+// Makes the X server fill the window with this colour wherever it has not been drawn: from its
+// first map on, before the toolkit paints, and in any part that a resize uncovers.
+void SetWindowBackground(QWindow* window, QColor color);
 // Sets WM_ICON_NAME and _NET_WM_ICON_NAME, which task bars and icon boxes show.
 void SetIconName(QWindow* window, const QString& name);

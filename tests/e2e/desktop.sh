@@ -34,6 +34,8 @@ start_porukari
 main_window 20
 check_eq "maps with the caption ポルカリ" "$(prop "$W" WM_NAME)|$(prop "$W" _NET_WM_NAME)" '"ポルカリ"|"ポルカリ"'
 
+check_match "the client area is white from the first map on" "$(nonwhite_at_first_map)" '0 of [0-9]+'
+
 # Outer size: from the X events at the first map where the window manager tells its frame;
 # where it does not, the client must keep its first size and the frame as drawn be 376 x 155.
 poll 2 frame_extents "$W" >/dev/null

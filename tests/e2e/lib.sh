@@ -301,7 +301,8 @@ FIXED_FRAME_MOTIF_HINTS='0x3, 0x3c, 0x7a, 0x0, 0x0'
 # before start_porukari. outer_sizes_from_first_map then tells what the watch saw.
 watch_first_map() {
     [ -x "${FIRSTMAP:-}" ] || bail_out "FIRSTMAP names no watcher: '${FIRSTMAP:-}'"
-    "$FIRSTMAP" 'ポルカリ' "${1:-0.3}" >"$E2E_TMP/firstmap.out" 2>&1 &
+    # The grab at the map leaves out the picture area, which the first paint may have drawn.
+    "$FIRSTMAP" 'ポルカリ' "${1:-0.3}" 4,4,124,124 >"$E2E_TMP/firstmap.out" 2>&1 &
     FIRSTMAP_PID=$!
     e2e_children="$e2e_children $FIRSTMAP_PID"
     poll 5 grep -q ready "$E2E_TMP/firstmap.out" >/dev/null || bail_out "the first-map watcher did not start"
@@ -316,6 +317,13 @@ outer_sizes_from_first_map() {
          END {for (i = n; i >= 1; i--) if (i in ew) {lw = ew[i]; lh = eh[i]} else {ew[i] = lw; eh[i] = lh}
               for (i = 1; i <= n; i++) {s = (w[i] + ew[i]) "x" (h[i] + eh[i]); if (s != last) print s; last = s}
               if (!n) print "never mapped"}' "$E2E_TMP/firstmap.out"
+}
+
+# nonwhite_at_first_map: "NONWHITE of TOTAL" pixels of the client area, the picture area left
+# out, that were not white as the window first showed (before the program's first paint).
+nonwhite_at_first_map() {
+    wait "$FIRSTMAP_PID" 2>/dev/null
+    awk '$1 == "grab" {print $2 " of " $3; found = 1} END {if (!found) print "no grab"}' "$E2E_TMP/firstmap.out"
 }
 
 # The window manager's frame around a client: the child of the root that holds it.

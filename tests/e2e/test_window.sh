@@ -23,6 +23,7 @@ poll 2 frame_extents "$W" >/dev/null || bail_out "openbox gave the window no fra
 # outer size: as the X events told it at the first map, and every change in the 0.3 s after
 check_eq "outer size with the frame is 376 x 155 at the first map, and stays so" "$(outer_sizes_from_first_map)" \
     "${OUTER_W}x$OUTER_H"
+check_match "the client area is white from the first map on" "$(nonwhite_at_first_map)" '0 of [0-9]+'
 
 hints=$(xprop -id "$W" WM_NORMAL_HINTS)
 min=$(printf '%s\n' "$hints" | sed -n 's/.* minimum size: //p')

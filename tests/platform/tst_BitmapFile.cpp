@@ -119,6 +119,17 @@ private slots:
         QTest::newRow("largest picture, all one run-length end code")
             << Rle8(bmp::bytes({0, 1}), 4096, 4096) << 4096 << 4096 << false;
 
+        // No pixels: an empty picture, whatever follows the headers.
+        QTest::newRow("width 0") << Plain(bmp::header40(0, 2, 24)) << 0 << 2 << false;
+        QTest::newRow("height 0") << Plain(bmp::header40(2, 0, 24)) << 2 << 0 << false;
+        QTest::newRow("width 0 and height 0, nothing after the headers")
+            << bmp::file(bmp::header40(0, 0, 24), "", "") << 0 << 0 << false;
+        QTest::newRow("height 0, 8 bpp with its palette, no pixels")
+            << bmp::file(bmp::header40(2, 0, 8, bmp::RGB, 2), Greys(2), "") << 2 << 0 << false;
+        QTest::newRow("width 0, RLE8 without a stream") << Rle8("", 0, 2) << 0 << 2 << false;
+        QTest::newRow("12-byte header with width 0")
+            << bmp::file(bmp::header12(0, 2, 24), "", Pixels2x2x24) << 0 << 2 << false;
+
         // Run-length streams, 2 x 2 pixels.
         QTest::newRow("RLE8 runs, ending with end of bitmap")
             << Rle8(bmp::bytes({2, 1,  0, 0,  2, 0,  0, 1})) << 2 << 2 << false;
@@ -213,11 +224,17 @@ private slots:
         QTest::newRow("compression 6 (alpha bit fields)")
             << Plain(bmp::header40(2, 2, 32, 6)) << Defect::BadCompression;
 
-        QTest::newRow("width 0") << Plain(bmp::header40(0, 2, 24)) << Defect::BadDimensions;
-        QTest::newRow("height 0") << Plain(bmp::header40(2, 0, 24)) << Defect::BadDimensions;
         QTest::newRow("width -2") << Plain(bmp::header40(-2, 2, 24)) << Defect::BadDimensions;
-        QTest::newRow("12-byte header with width 0")
-            << bmp::file(bmp::header12(0, 2, 24), "", Pixels2x2x24) << Defect::BadDimensions;
+        QTest::newRow("width -2, height 0") << Plain(bmp::header40(-2, 0, 24)) << Defect::BadDimensions;
+
+        // A picture without pixels is still refused for what its headers get wrong.
+        QTest::newRow("width 0, compression 4 (JPEG)") << Plain(bmp::header40(0, 2, 24, 4)) << Defect::BadCompression;
+        QTest::newRow("height 0, 2 bpp") << Plain(bmp::header40(2, 0, 2)) << Defect::BadBitCount;
+        QTest::newRow("width 0, height 16385") << Plain(bmp::header40(0, 16385, 24)) << Defect::TooLarge;
+        QTest::newRow("height 0, palette of 2 with one entry missing")
+            << bmp::file(bmp::header40(2, 0, 8, bmp::RGB, 2), Greys(1), "") << Defect::TruncatedHeader;
+        QTest::newRow("width 0, pixel data offset past the end")
+            << WithU32(Plain(bmp::header40(0, 2, 24)), 10, 71) << Defect::BadDataOffset;
 
         QTest::newRow("width 100000") << Plain(bmp::header40(100000, 2, 24)) << Defect::TooLarge;
         QTest::newRow("width 16385") << Plain(bmp::header40(16385, 1, 24)) << Defect::TooLarge;
@@ -371,6 +388,8 @@ private slots:
         QTest::newRow("RLE8 with a jump and an absolute run")
             << Rle8(bmp::bytes({0, 2, 1, 0,  1, 1,  0, 0,  0, 3, 1, 0, 1, 0,  0, 1}), 3, 2);
         QTest::newRow("RLE4 with an absolute run") << Rle4(bmp::bytes({0, 3, 0x10, 0x10,  0, 1}), 3, 1);
+        QTest::newRow("height 0, 8 bpp with its palette")
+            << bmp::file(bmp::header40(2, 0, 8, bmp::RGB, 2), Greys(2), "");
     }
 
     void refusesEveryCut()

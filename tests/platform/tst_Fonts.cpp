@@ -1,6 +1,6 @@
 // The labels' face: "ＭＳ Ｐゴシック" resolves to an installed Japanese gothic face that has a
-// glyph for every character the program can show, and to the next face of the substitution
-// list when the first one is missing.
+// glyph for every character the program can show, and to the first face of the substitution
+// list that is installed, whichever fonts the machine has besides.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -34,7 +34,8 @@ TFont LabelFont()
 // notice) and the date formatter's name tables (weekdays, months, eras).
 QString ShownCharacters()
 {
-    const char* files[] = {"resources/Unit1.dfm", "app/Unit1.cpp", "platform/SysUtils.cpp"};
+    const char* files[] = {"resources/Unit1.dfm", "app/Unit1.cpp", "platform/DateTimeFormat.cpp",
+                           "platform/JapaneseEra.cpp"};
     // "double-quoted, with \\ escapes" or 'single-quoted, with '' for a quote'
     static const QRegularExpression quoted(
         QStringLiteral("\"((?:[^\"\\\\\\n]|\\\\.)*)\"|'((?:[^'\\n]|'')*)'"));
@@ -51,6 +52,19 @@ QString ShownCharacters()
     }
     shown += QStringLiteral("0123456789:/ ()");  // the digits and separators of dates and times
     return shown;
+}
+
+// The files of an installed face, as the machine's own font configuration finds them.
+QStringList InstalledFiles(const QString& family)
+{
+    QProcess list;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("FONTCONFIG_FILE");
+    list.setProcessEnvironment(env);
+    list.start("fc-list", {"-f", "%{file}\\n", ":family=" + family});
+    if (!list.waitForFinished(60000) || list.exitCode() != 0)
+        qFatal("fc-list failed");
+    return QString::fromUtf8(list.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
 }
 
 // In the child: print the face the label font resolves to.
@@ -93,31 +107,40 @@ private slots:
 
     void resolvesThroughTheSubstitutes_data()
     {
-        QTest::addColumn<QStringList>("hiddenFiles");  // font files fontconfig is told to ignore
+        QTest::addColumn<QStringList>("installed");  // the faces of the font set the child sees
         QTest::addColumn<QString>("family");
 
-        QTest::newRow("the proportional gothic face first") << QStringList{} << "IPAPGothic";
-        QTest::newRow("without it, the next installed one")
-            << QStringList{"*/ipagp.ttf"} << "IPAGothic";
+        const QString ipaP = "IPAPGothic", vlP = "VL PGothic", noto = "Noto Sans CJK JP", ipa = "IPAGothic";
+        QTest::newRow("the proportional gothic face first") << QStringList{ipa, noto, vlP, ipaP} << ipaP;
+        QTest::newRow("without it, VL PGothic") << QStringList{ipa, noto, vlP} << vlP;
+        QTest::newRow("without both, Noto Sans CJK JP") << QStringList{ipa, noto} << noto;
+        QTest::newRow("the fixed-width IPAGothic last") << QStringList{ipa} << ipa;
+        QTest::newRow("IPAPGothic before IPAGothic") << QStringList{ipa, ipaP} << ipaP;
     }
 
+    // Each row starts a child that sees a font set of its own: DejaVu Sans, which a face
+    // without substitutes would fall to, and the row's faces, taken from the files installed.
     void resolvesThroughTheSubstitutes()
     {
-        QFETCH(QStringList, hiddenFiles);
+        QFETCH(QStringList, installed);
         QFETCH(QString, family);
 
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        QString rejects;
-        for (const QString& glob : hiddenFiles)
-            rejects += QStringLiteral("<glob>%1</glob>").arg(glob);
+        QDir fonts(dir.filePath("fonts"));
+        QVERIFY(fonts.mkpath("."));
+        for (const QString& face : installed + QStringList{"DejaVu Sans"}) {
+            const QStringList files = InstalledFiles(face);
+            if (files.isEmpty())
+                QSKIP(qPrintable(face + " is not installed"));
+            for (const QString& file : files)
+                QVERIFY(QFile::link(file, fonts.filePath(QString::number(fonts.count()) + "-" + QFileInfo(file).fileName())));
+        }
         QFile conf(dir.filePath("fonts.conf"));
         QVERIFY(conf.open(QIODevice::WriteOnly));
         conf.write(QStringLiteral("<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\"><fontconfig>"
-                                  "<include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>"
-                                  "<selectfont><rejectfont>%1</rejectfont></selectfont>"
-                                  "<cachedir>%2</cachedir></fontconfig>")
-                       .arg(rejects, dir.filePath("cache"))
+                                  "<dir>%1</dir><cachedir>%2</cachedir></fontconfig>")
+                       .arg(fonts.path(), dir.filePath("cache"))
                        .toUtf8());
         conf.close();
 

@@ -77,6 +77,10 @@ private slots:
         QTest::newRow("one pixel") << bmp::solid(1, 1, Red) << true << QSize(1, 1);
         QTest::newRow("larger than the window") << bmp::solid(500, 400, Red) << true << QSize(500, 400);
         QTest::newRow("empty picture keeps the size") << std::string() << true << QSize(124, 124);
+        QTest::newRow("picture of width 0 keeps the size")
+            << bmp::file(bmp::header40(0, 20, 24), "", "") << true << QSize(124, 124);
+        QTest::newRow("picture of height 0 keeps the size")
+            << bmp::file(bmp::header40(30, 0, 24), "", "") << true << QSize(124, 124);
         QTest::newRow("without AutoSize the size stays") << bmp::solid(30, 20, Red) << false << QSize(124, 124);
     }
 

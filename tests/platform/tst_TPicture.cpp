@@ -303,6 +303,9 @@ private slots:
         bad("height -2^31", bmp::file(bmp::header40(2, INT32_MIN, 24), "", pixels));
         bad("16384 x 16384, 32 bpp: over the decoded size limit",
             bmp::file(bmp::header40(16384, 16384, 32), "", pixels));
+        bad("width 0, pixel data offset past the end",
+            bmp::file(bmp::header40(0, 2, 24), "", "").replace(10, 4, bmp::u32(55)));  // 54 bytes long
+        bad("height 0, compression 4 (JPEG)", bmp::file(bmp::header40(2, 0, 24, 4), "", ""));
         bad("RLE8 run past the row", Rle(bmp::RLE8, 2, 2, bmp::bytes({3, 1,  0, 1})));
         bad("RLE8 without its end of bitmap", Rle(bmp::RLE8, 2, 2, bmp::bytes({2, 1,  0, 0,  2, 1})));
         bad("RLE8 jump leaving the picture", Rle(bmp::RLE8, 2, 2, bmp::bytes({0, 2, 0, 2,  0, 1})));
@@ -370,10 +373,26 @@ private slots:
         QVERIFY(picture.Empty());
     }
 
-    void zeroByteFileGivesEmptyPicture()
+    // A file of zero bytes, or one whose headers give no pixels, is no failure but an empty
+    // picture.
+    void emptyFileGivesEmptyPicture_data()
     {
+        QTest::addColumn<std::string>("bytes");
+
+        QTest::newRow("zero bytes") << std::string();
+        QTest::newRow("width 0") << bmp::file(bmp::header40(0, 2, 24), "", "");
+        QTest::newRow("height 0, with pixel data after the headers")
+            << bmp::file(bmp::header40(2, 0, 24), "", bmp::row(bmp::bgr(Red) + bmp::bgr(Green)));
+        QTest::newRow("12-byte header, 8 bpp, height 0")
+            << bmp::file(bmp::header12(3, 0, 8), std::string(256 * 3, '\x7F'), "");
+        QTest::newRow("RLE8, width 0, no stream") << Rle(bmp::RLE8, 0, 2, "");
+    }
+
+    void emptyFileGivesEmptyPicture()
+    {
+        QFETCH(std::string, bytes);
         QVERIFY(dir_->Write("old.bmp", bmp::solid(3, 5, 0x123456)));
-        QVERIFY(dir_->Write("5.bmp", ""));
+        QVERIFY(dir_->Write("5.bmp", bytes));
         TPicture picture;
         picture.LoadFromFile("old.bmp");
         int changes = 0;
