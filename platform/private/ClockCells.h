@@ -11,8 +11,8 @@
 
 #include <QByteArray>
 #include <QHash>
-#include <QPainter>
 #include <QObject>
+#include <QPainter>
 #include <QPointer>
 #include <QRect>
 #include <QRegion>
@@ -45,8 +45,6 @@ public:
                     const QRect& visible);
     // Forgets every cell: the widget's font or colour changed.
     void Clear();
-    // How many cells the server holds.
-    int HeldCount() const { return int(held_.size()); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
