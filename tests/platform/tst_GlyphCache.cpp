@@ -74,6 +74,58 @@ private slots:
         }
     }
 
+    void patchesAsLaidOut_data()
+    {
+        QTest::addColumn<QFont>("font");
+        QTest::addColumn<QString>("seen");    // laid out first, so its characters are known
+        QTest::addColumn<QString>("before");  // laid out, then patched into after
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("patched");
+
+        const QFont clock = FontOf(QStringLiteral("IPAPGothic"), 64, true);
+        const QFont latin = FontOf(QStringLiteral("DejaVu Sans"), 40);
+        QTest::newRow("a second passes") << clock << "0123456789" << "12:34:56 pm" << "12:34:57 pm" << true;
+        QTest::newRow("ten seconds pass") << clock << "0123456789" << "12:34:59 pm" << "12:35:00 pm" << true;
+        QTest::newRow("am to pm, letters of other advances") << clock << "0123456789 apm" << "11:59:59 am" << "12:00:00 pm" << false;
+        QTest::newRow("a digit not met before") << clock << "" << "12:34:56" << "12:34:57" << false;
+        QTest::newRow("one more digit") << clock << "0123456789" << "9:59:59" << "10:00:00" << false;
+        QTest::newRow("a letter of another advance") << latin << "il" << "mil" << "mll" << true;
+        QTest::newRow("letters of other advances") << latin << "iW" << "iii" << "iWi" << false;
+        QTest::newRow("a pair kerned otherwise") << latin << "AVT" << "AT" << "AV" << false;
+        QTest::newRow("a ligature") << latin << "fil" << "fl" << "fi" << false;
+        QTest::newRow("beyond the basic plane") << latin << "a𠮷" << "aaa" << "a𠮷" << false;
+    }
+
+    // Where the glyphs of one text can be turned into those of another without laying it out,
+    // they are those that laying the other out gives; where they cannot, nothing changes.
+    void patchesAsLaidOut()
+    {
+        QFETCH(QFont, font);
+        QFETCH(QString, seen);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(bool, patched);
+        GlyphCache cache;
+        cache.Reset(font);
+        qreal advance = 0;
+        cache.Layout(seen, advance);
+        const std::vector<Glyph> was = cache.Layout(before, advance);
+        std::vector<Glyph> glyphs = was;
+        QCOMPARE(cache.Patch(before, after, glyphs), patched);
+        if (!patched) {
+            QVERIFY(glyphs == was);
+            return;
+        }
+        const std::vector<Glyph> laidOut = cache.Layout(after, advance);
+        QCOMPARE(glyphs.size(), laidOut.size());
+        for (size_t i = 0; i < glyphs.size(); ++i) {
+            QCOMPARE(glyphs[i].index, laidOut[i].index);
+            QCOMPARE(glyphs[i].font, laidOut[i].font);
+            QVERIFY(qAbs(glyphs[i].position.x() - laidOut[i].position.x()) < 1e-6);
+            QVERIFY(qAbs(glyphs[i].ink.left() - laidOut[i].ink.left()) < 1e-6);
+        }
+    }
+
     // A new font forgets the old one's glyphs: the same text comes out in the new font's.
     void resetTakesTheNewFont()
     {
