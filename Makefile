@@ -45,10 +45,11 @@ program: setup-run
 run: program
 	cd pictures && ../$(BUILD)/porukari
 
-# Unit and widget tests run in parallel; the end-to-end tests, which time the clock's ticks,
-# run a few at a time (one for every two processors, three at most) so that a loaded machine
-# does not make them late.
-E2E_JOBS ?= $(shell n=$$(( $(JOBS) / 2 )); [ $$n -lt 1 ] && n=1; [ $$n -gt 3 ] && n=3; echo $$n)
+# The unit, widget and end-to-end tests run in one ctest, side by side: an end-to-end test spends
+# most of its time waiting for the program, so several run on each processor (four, eight at
+# most). The ones that time the clock's ticks run one at a time and the others under nice (see
+# tests/CMakeLists.txt), so that the load does not make the ticks late.
+E2E_JOBS ?= $(shell n=$$(( $(JOBS) * 4 )); [ $$n -gt 8 ] && n=8; echo $$n)
 
 # Every fuzz target runs this long within make test, as a smoke test.
 FUZZ_SMOKE_SECONDS ?= 10
@@ -60,10 +61,18 @@ test: build
 	cd $(BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	    ctest --output-on-failure -j $(JOBS) -LE e2e
 else
-test: build fuzz-build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE e2e
-	cd $(BUILD) && ctest --output-on-failure -j $(E2E_JOBS) -L e2e
-	@$(MAKE) --no-print-directory fuzz-run FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS)
+# The fuzzers' build, under nice, fills the processors while the tests wait for the program. Each
+# fuzzer then runs its smoke time at full speed beside the rest of the tests (under nice), but not
+# beside the tests that time ticks: it takes their lock (tests/CMakeLists.txt). Its seeds come
+# from the tests that keep their inputs, run first, alone (as fuzz-run does).
+test: build
+	@PORUKARI_FUZZ_SEEDS=$(abspath $(FUZZ_BUILD))/seeds ctest --test-dir $(BUILD) -Q -L fuzz-seeds
+	@{ nice -n 19 $(MAKE) --no-print-directory fuzz-build && \
+	   flock $(BUILD)/tick-timing.lock fuzz/run $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS) $(FUZZ_TARGETS); \
+	 } >$(BUILD)/fuzz-smoke.log 2>&1 & fuzz=$$!; \
+	status=0; (cd $(BUILD) && ctest --output-on-failure -j $(E2E_JOBS)) || status=$$?; \
+	wait $$fuzz || { status=1; echo "make test: the fuzz smoke failed:" >&2; }; \
+	cat $(BUILD)/fuzz-smoke.log; exit $$status
 endif
 
 # Both parts run, one after the other, even when the first misses a target.

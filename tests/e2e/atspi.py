@@ -1,5 +1,5 @@
-"""Reads porukari's accessibility tree over AT-SPI for the end-to-end tests (through the
-atspi function of lib.sh).
+"""Reads porukari's accessibility tree over AT-SPI for the end-to-end tests: e2e.py runs it, a
+fresh client for each read, and in the background for the listeners.
 
   atspi.py tree PID TIMEOUT            every node: depth, role, name, x y w h, showing
   atspi.py first-tick PID TIMEOUT [GO] "seen EPOCH LABEL1|LABEL2" at the first look (once the
