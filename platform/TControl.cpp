@@ -4,6 +4,7 @@
 
 #include "FormScaling.h"
 #include "PropertyText.h"
+#include "private/Widgets.h"
 
 TControl::TControl(TComponent* AOwner, QWidget* widget)
     : TComponent(AOwner), widget_(widget), parent_(dynamic_cast<const TControlParent*>(AOwner))
@@ -24,11 +25,11 @@ TControl::~TControl()
 int TControl::Left() const { return widget_->x(); }
 int TControl::Top() const { return widget_->y(); }
 int TControl::Width() const { return widget_->width(); }
-int TControl::Height() const { return widget_->height(); }
+int TControl::Height() const { return widget_->height() - OverhangOf(widget_); }
 
 void TControl::SetBounds(int left, int top, int width, int height)
 {
-    widget_->setGeometry(left, top, std::max(width, 0), std::max(height, 0));
+    widget_->setGeometry(left, top, std::max(width, 0), std::max(height, 0) + OverhangOf(widget_));
 }
 
 void TControl::SetName(const String& name)

@@ -16,6 +16,13 @@ public:
             return static_cast<CaptionView*>(widget())->Text();
         return QAccessibleWidget::text(t);
     }
+    // The label's own rectangle, its line: the overhang below it is only ink.
+    QRect rect() const override
+    {
+        QRect r = QAccessibleWidget::rect();
+        r.setHeight(r.height() - static_cast<CaptionView*>(widget())->Overhang());
+        return r;
+    }
 };
 
 QAccessibleInterface* accessibleCaption(const QString&, QObject* object)

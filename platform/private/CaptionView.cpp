@@ -5,6 +5,7 @@
 #include <QGlyphRun>
 #include <QPaintEvent>
 #include <QPainter>
+#include <cmath>
 
 CaptionView::CaptionView()
 {
@@ -26,9 +27,12 @@ void CaptionView::SetDrawnFont(const DrawnFont& drawn)
     // designed with measures it. A stand-in face may reach further up and down than that
     // (IPAPGothic's ascent and descent come to 52 pixels at 48): its glyphs keep the baseline
     // at its ascent, so the ideographs fill the line as the designed face's do, and what
-    // passes the line's foot (the lowest pixels of parentheses and of g, p, y) is cut off.
+    // passes the line's foot (the lowest pixels of parentheses and of g, p, y) is drawn in
+    // the overhang, down to the face's descent and the emboldening's shift below it.
     textHeight_ = drawn.Font.pixelSize();
-    baseline_ = QFontMetricsF(font()).ascent();
+    const QFontMetricsF metrics(font());
+    baseline_ = metrics.ascent();
+    SetOverhang(int(std::ceil(baseline_ + metrics.descent() + emboldening_ / 4)) - textHeight_);
     blankWidth_ = advanceOf(QStringLiteral(" "));
     glyphs_ = cache_.Layout(text_, advance_);
     update();

@@ -3,15 +3,17 @@
 // asks for no repaint at all when none of it is in view. A font without a bold face of its own
 // is made bold by drawing the text six times, shifted by up to the emboldening to the right and
 // by a quarter of it up and down, which thickens every stroke as a bolder outline would.
+// The line is the font's character height; what a face draws below the line's foot (the
+// bottoms of parentheses, g, p and y) is painted in an overhang below the label.
 #pragma once
 
-#include <QWidget>
 #include <vector>
 
 #include "Fonts.h"
 #include "GlyphCache.h"
+#include "Widgets.h"
 
-class CaptionView final : public QWidget {
+class CaptionView final : public OverhangingWidget {
 public:
     CaptionView();
 
@@ -21,7 +23,8 @@ public:
     void SetDrawnFont(const DrawnFont& drawn);
     void SetColor(QColor color);
 
-    // The label's size for its text, an empty one measured as one blank.
+    // The label's size for its text, an empty one measured as one blank: its line, without
+    // the overhang.
     QSize TextSize() const;
 
 protected:

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QWindow>
+#include <algorithm>
 
 #include "Graphics.h"
 #include "X11.h"
@@ -14,6 +15,22 @@ QColor ToQColor(unsigned int color)
 {
     const auto rgb = ColorToRGB(color);
     return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+void OverhangingWidget::SetOverhang(int pixels)
+{
+    pixels = std::max(pixels, 0);
+    if (pixels == overhang_)
+        return;
+    const int line = height() - overhang_;
+    overhang_ = pixels;
+    resize(width(), line + pixels);
+}
+
+int OverhangOf(const QWidget* w)
+{
+    const auto* o = dynamic_cast<const OverhangingWidget*>(w);
+    return o ? o->Overhang() : 0;
 }
 
 Canvas::Canvas(QWidget* parent) : QWidget(parent)
@@ -31,8 +48,10 @@ void Canvas::UpdateExtent()
     QRect extent(0, 0, 1, 1);
     for (QObject* child : children()) {
         auto* w = qobject_cast<QWidget*>(child);
-        if (w && !w->isHidden())
-            extent |= QRect(QPoint(0, 0), w->geometry().bottomRight());
+        if (w && !w->isHidden()) {
+            const QRect g = w->geometry();
+            extent |= QRect(0, 0, g.x() + g.width(), g.y() + g.height() - OverhangOf(w));
+        }
     }
     if (extent.size() != size())
         resize(extent.size());

@@ -1,7 +1,8 @@
 // The Qt widgets behind the components. A form is a top-level FormWindow whose client area
 // is a scroll area; its content, the Canvas, holds the controls at their client coordinates
-// and is always as large as the union of their rectangles, so a scroll bar appears for each
-// direction in which a control reaches past the client area.
+// and is always as large as the union of their rectangles (without what a widget paints below
+// its control's), so a scroll bar appears for each direction in which a control reaches past
+// the client area.
 #pragma once
 
 #include <QScrollArea>
@@ -41,6 +42,24 @@ private:
     QColor clientColor_;
     bool mapped_ = false;
 };
+
+// A control's widget that paints below the control's rectangle (a label's descenders past the
+// foot of its line): it is that much higher than the control and opaque over what lies beneath,
+// and neither the control's bounds nor the canvas's extent count the overhang.
+class OverhangingWidget : public QWidget {
+public:
+    int Overhang() const { return overhang_; }
+
+protected:
+    // Reaches this far below the control's rectangle, which stays as it is.
+    void SetOverhang(int pixels);
+
+private:
+    int overhang_ = 0;
+};
+
+// How far a control's widget reaches below the control's rectangle.
+int OverhangOf(const QWidget* w);
 
 // Converts a colour of the class library to Qt's.
 QColor ToQColor(unsigned int color);

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QIcon>
 #include <QAccessible>
+#include <QFontMetrics>
+#include <QImage>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -239,6 +241,39 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(client->viewport()->height(), clientHeight);
         QVERIFY(!client->verticalScrollBar()->isVisible());
+    }
+
+    // The date line's parentheses reach below its line, into the rows between it and the clock
+    // line, while the lines, the client area's extent and what assistive technology is told
+    // stay those of the characters' height.
+    void dateLineInksBelowItsFoot()
+    {
+        showForm();
+        Tick();
+        Form1->Label1->SetCaption("12/20 (日)");
+        QCoreApplication::processEvents();
+
+        TLabel* lines[] = {Form1->Label1, Form1->Label2};
+        for (TLabel* line : lines) {
+            QCOMPARE(line->Height(), line == Form1->Label1 ? 48 : 64);
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(line->Widget());
+            QVERIFY(a);
+            QCOMPARE(a->rect().size(), QSize(line->Width(), line->Height()));
+        }
+        QWidget* canvas = Form1->ClientWidget();
+        QCOMPARE(canvas->size(), QSize(std::max(Form1->Label1->Left() + Form1->Label1->Width(),
+                                                Form1->Label2->Left() + Form1->Label2->Width()),
+                                       128));
+
+        const QImage shown = canvas->grab().toImage();
+        const QFontMetrics metrics(Form1->Label1->Widget()->font());
+        const int left = Form1->Label1->Left() + metrics.horizontalAdvance("12/20 ");
+        const int right = Form1->Label1->Left() + metrics.horizontalAdvance("12/20 (");
+        int inked = 0;
+        for (int y = 60; y < 64; ++y)
+            for (int x = left; x < right; ++x)
+                inked += qGray(shown.pixel(x, y)) < 128 ? 1 : 0;
+        QVERIFY2(inked > 0, qPrintable(QString("nothing inked in rows 60 to 63 from x = %1 to %2").arg(left).arg(right)));
     }
 
     void clockLine_data()

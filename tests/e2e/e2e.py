@@ -687,17 +687,25 @@ def popup_closed(program):
 BARE_X, BARE_Y = 200, 5
 
 
+MOOD_ITEMS = 6
+
+
 def choose_mood(program, n):
-    """Presses the right button over bare window and chooses the nth item of the menu (1 is
-    元気！！) with Down n times and Return; raises Fail when the menu does not open or close."""
+    """Presses the right button over bare window and clicks the nth item of the menu (1 is
+    元気！！); raises Fail when the menu does not open or close. The item is clicked rather than
+    reached with Down keys: keys pressed in the moment between the menu's map and its keyboard
+    grab go to the main window, and a busy machine then chose another item now and then."""
     cx, cy, _, _ = client_geometry(program.window)
     run("xdotool", "mousemove", str(cx + BARE_X), str(cy + BARE_Y), "click", "3")
     try:
-        poll(3, popup_open, program)
+        _, px, py, pw, ph = poll(3, popup_open, program)[0]
     except Fail:
         raise Fail("the menu did not open") from None
-    run("xdotool", "key", "--repeat", str(n), "--delay", "20", "Down")
-    run("xdotool", "key", "Return")
+    # The items stand one under another and fill the menu's height but for a thin margin, so
+    # the middle of the nth sixth is always inside the nth item.
+    item_y = py + int((n - 0.5) * ph / MOOD_ITEMS)
+    run("xdotool", "mousemove", str(px + pw // 2), str(item_y))
+    run("xdotool", "click", "1")
     try:
         poll(3, popup_closed, program)
     except Fail:

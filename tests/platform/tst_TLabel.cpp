@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 
@@ -247,7 +248,8 @@ private slots:
         label_->SetCaption(text.toStdString());
         label_->ResolveFont();
         QCOMPARE(label_->Height(), fontHeight);
-        QCOMPARE(label_->Widget()->height(), fontHeight);
+        // The widget is the line and what the face draws below its foot.
+        QVERIFY(label_->Widget()->height() >= fontHeight);
         // Its glyphs stand on the face's own baseline, its ascent below the line's top, as a
         // text drawn from the top of a line of that height has them.
         if (!text.isEmpty()) {
@@ -255,6 +257,99 @@ private slots:
             QWidget* w = label_->Widget();
             VerifyDrawsText(w, text, bold && w->font().weight() < QFont::Bold ? fontHeight / 24.0 : 0);
         }
+    }
+
+    // What a stand-in face draws below the line's foot shows beneath the label, over what lies
+    // there, while the label stays as high as its line.
+    void inksBelowTheLinesFoot_data()
+    {
+        QTest::addColumn<int>("fontHeight");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("at");  // the character that reaches below the line
+
+        QTest::newRow("parenthesis of the date line") << 48 << false << "12/20 (日)" << 6;
+        QTest::newRow("closing parenthesis") << 48 << false << "12/20 (日)" << 8;
+        QTest::newRow("p of the bold clock line") << 64 << true << "3:30:01 pm" << 8;
+        QTest::newRow("date line at scale 2") << 96 << false << "12/20 (日)" << 6;
+        QTest::newRow("bold clock line at scale 2") << 128 << true << "3:30:01 pm" << 8;
+    }
+
+    void inksBelowTheLinesFoot()
+    {
+        QFETCH(int, fontHeight);
+        QFETCH(bool, bold);
+        QFETCH(QString, text);
+        QFETCH(int, at);
+
+        SetLineFont(label_, fontHeight, bold);
+        label_->SetCaption(text.toStdString());
+        settle();
+        QCOMPARE(label_->Height(), fontHeight);
+        QWidget* w = label_->Widget();
+        const QImage image = Rendered(w);
+        const QFontMetrics metrics(w->font());
+        const int left = metrics.horizontalAdvance(text.left(at));
+        const int right = metrics.horizontalAdvance(text.left(at + 1));
+        int below = 0;
+        for (int y = fontHeight; y < image.height(); ++y)
+            for (int x = std::max(left - 2, 0); x < std::min(right + 2, image.width()); ++x)
+                below += Inked(image, x, y) ? 1 : 0;
+        QVERIFY2(below > 0, qPrintable(QString("no ink below row %1 from x = %2 to %3").arg(fontHeight).arg(left).arg(right)));
+        // The digits end on the line.
+        if (text.startsWith("12"))
+            for (int y = fontHeight; y < image.height(); ++y)
+                for (int x = 0; x < metrics.horizontalAdvance("12"); ++x)
+                    QVERIFY2(!Inked(image, x, y), qPrintable(QString("ink at %1, %2").arg(x).arg(y)));
+    }
+
+    // A shorter text, or a smaller font, leaves nothing of the old ink beside or below the label.
+    void shrinkingLeavesNoInkBehind_data()
+    {
+        QTest::addColumn<int>("fontHeight");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("smallerHeight");
+        QTest::addColumn<QString>("after");
+
+        QTest::newRow("shorter text") << 48 << "12/20 (日)" << 48 << "1/2";
+        QTest::newRow("emptied") << 48 << "12/20 (日)" << 48 << "";
+        QTest::newRow("smaller font") << 96 << "(日)" << 48 << "(日)";
+    }
+
+    void shrinkingLeavesNoInkBehind()
+    {
+        QFETCH(int, fontHeight);
+        QFETCH(QString, before);
+        QFETCH(int, smallerHeight);
+        QFETCH(QString, after);
+
+        // What the window shows, from its backing store: a fresh rendering would not show
+        // what a missed repaint left behind.
+        QWidget* window = form_->WindowWidget();
+        const auto shown = [window] { return window->screen()->grabWindow(window->winId()).toImage(); };
+        SetLineFont(label_, fontHeight, false);
+        label_->SetCaption(before.toStdString());
+        settle();
+        QWidget* w = label_->Widget();
+        const QRect old = w->geometry();
+        const QPoint origin = w->parentWidget()->mapTo(window, QPoint());
+        const auto inkedIn = [&](const QImage& image, const QRect& area, const QRect& besides) {
+            int n = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    n += !besides.contains(x, y) && Inked(image, origin.x() + x, origin.y() + y) ? 1 : 0;
+            return n;
+        };
+        const QImage first = shown();
+        QVERIFY(QRect(QPoint(), first.size()).contains(old.translated(origin)));
+        const QRect overhang(old.left(), old.top() + fontHeight, old.width(), old.height() - fontHeight);
+        QVERIFY(inkedIn(first, overhang, QRect()) > 0);
+
+        label_->SetCaption(after.toStdString());
+        label_->Font()->SetHeight(smallerHeight);
+        settle();
+        QVERIFY(!w->geometry().contains(old));
+        QCOMPARE(inkedIn(shown(), old, w->geometry()), 0);
     }
 
     void sameTextDoesNothing_data()
@@ -350,8 +445,10 @@ private slots:
 
         SetLineFont(label_, fontHeight, bold);
         label_->SetCaption(text.toStdString());
+        // The line and the overhang below it.
         const QImage image = Rendered(label_->Widget());
-        QCOMPARE(image.size(), QSize(label_->Width(), label_->Height()));
+        QCOMPARE(image.width(), label_->Width());
+        QVERIFY(image.height() >= label_->Height());
         QCOMPARE(CountPixels(image, [](QColor c) { return c == QColor(Qt::green); }), 0);
         QCOMPARE(image.pixelColor(0, 0), QColor(Qt::white));
         QCOMPARE(image.pixelColor(image.width() - 1, image.height() - 1), QColor(Qt::white));
@@ -424,6 +521,9 @@ private slots:
         QTest::newRow("marker in front, afternoon") << 64 << true << "午前 11:59:59" << "午後 12:00:00" << "午";
         QTest::newRow("first tick of an empty line") << 64 << true << "" << "0:00:00 am" << "";
         QTest::newRow("date line") << 48 << false << "05/11 (土)" << "05/12 (日)" << "05/1";
+        QTest::newRow("date line's first text") << 48 << false << "" << "12/20 (日)" << "";
+        QTest::newRow("parentheses move left") << 48 << false << "12/20 (日)" << "1/20 (月)" << "";
+        QTest::newRow("p moves right") << 64 << true << "9:59:59 pm" << "10:00:00 pm" << "";
         QTest::newRow("regular clock text") << 48 << false << "23:59:59" << "00:00:00" << "";
     }
 
