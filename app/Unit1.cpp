@@ -110,23 +110,28 @@ void TForm1::FormCreate(TObject*)
 namespace {
 
 constexpr PublishedField<TForm1> publishedFields[] = {
-    Field<&TForm1::Image1>("Image1"),
-    Field<&TForm1::Label1>("Label1"),
-    Field<&TForm1::Label2>("Label2"),
-    Field<&TForm1::Timer1>("Timer1"),
-    Field<&TForm1::PopupMenu1>("PopupMenu1"),
-    Field<&TForm1::K1>("K1"),
-    Field<&TForm1::K2>("K2"),
-    Field<&TForm1::K3>("K3"),
-    Field<&TForm1::K4>("K4"),
-    Field<&TForm1::K5>("K5"),
-    Field<&TForm1::K6>("K6"),
+    PUBLISHED_FIELD(TForm1, Image1),
+    PUBLISHED_FIELD(TForm1, Label1),
+    PUBLISHED_FIELD(TForm1, Label2),
+    PUBLISHED_FIELD(TForm1, Timer1),
+    PUBLISHED_FIELD(TForm1, PopupMenu1),
+    PUBLISHED_FIELD(TForm1, K1),
+    PUBLISHED_FIELD(TForm1, K2),
+    PUBLISHED_FIELD(TForm1, K3),
+    PUBLISHED_FIELD(TForm1, K4),
+    PUBLISHED_FIELD(TForm1, K5),
+    PUBLISHED_FIELD(TForm1, K6),
 };
 
 constexpr PublishedMethod<TForm1> publishedMethods[] = {
-    {"Timer1Timer", &TForm1::Timer1Timer}, {"K1Click", &TForm1::K1Click}, {"K2Click", &TForm1::K2Click},
-    {"K3Click", &TForm1::K3Click},         {"K4Click", &TForm1::K4Click}, {"K5Click", &TForm1::K5Click},
-    {"K6Click", &TForm1::K6Click},         {"FormCreate", &TForm1::FormCreate},
+    PUBLISHED_METHOD(TForm1, Timer1Timer),
+    PUBLISHED_METHOD(TForm1, K1Click),
+    PUBLISHED_METHOD(TForm1, K2Click),
+    PUBLISHED_METHOD(TForm1, K3Click),
+    PUBLISHED_METHOD(TForm1, K4Click),
+    PUBLISHED_METHOD(TForm1, K5Click),
+    PUBLISHED_METHOD(TForm1, K6Click),
+    PUBLISHED_METHOD(TForm1, FormCreate),
 };
 
 }  // namespace

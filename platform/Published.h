@@ -1,7 +1,9 @@
 // What a form class publishes to its form definition: its component fields and its handlers,
 // which the form reader finds by the names the definition gives. A form class lists them in
-// two tables of rows, one row a member; each row is made from a member pointer, so a row whose
-// member does not exist, or has another type than a field or handler has, does not build.
+// two tables of rows, one row a member, written PUBLISHED_FIELD(TForm1, Label1) and
+// PUBLISHED_METHOD(TForm1, K1Click): the row names its member once, its text name is made from
+// that same name, and the member pointer it holds makes a row whose member does not exist, or
+// has another type than a field or handler has, fail to build.
 #pragma once
 
 #include <cstddef>
@@ -72,3 +74,7 @@ TNotifyEvent FindMethod(Form& form, const PublishedMethod<Form> (&methods)[N], s
             return [&form, handler = m.Handler](TObject* Sender) { (form.*handler)(Sender); };
     return {};
 }
+
+// The rows, naming each member once: the definition's name is the member's own.
+#define PUBLISHED_FIELD(Form, Member) Field<&Form::Member>(#Member)
+#define PUBLISHED_METHOD(Form, Member) PublishedMethod<Form>{#Member, &Form::Member}
