@@ -27,27 +27,15 @@ bool bgrxWindow(xcb_connection_t* c, xcb_window_t w)
     const xcb_setup_t* setup = xcb_get_setup(c);
     if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST || QSysInfo::ByteOrder != QSysInfo::LittleEndian)
         return false;
-    const xcb_get_geometry_cookie_t geometry = xcb_get_geometry(c, w);
-    const xcb_get_window_attributes_cookie_t attributes = xcb_get_window_attributes(c, w);
-    XReply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c, geometry, nullptr), &std::free);
-    XReply<xcb_get_window_attributes_reply_t> a(xcb_get_window_attributes_reply(c, attributes, nullptr), &std::free);
-    if (!g || !a || g->depth != 24)
+    const std::optional<WindowVisual> visual = VisualOf(c, w);
+    if (!visual || visual->Depth != 24)
         return false;
     bool format = false;
     for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
         if (f.data->depth == 24)
             format = f.data->bits_per_pixel == 32 && f.data->scanline_pad == 32;
-    if (!format)
-        return false;
-    for (auto s = xcb_setup_roots_iterator(setup); s.rem; xcb_screen_next(&s))
-        for (auto d = xcb_screen_allowed_depths_iterator(s.data); d.rem; xcb_depth_next(&d)) {
-            if (d.data->depth != 24)
-                continue;
-            for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
-                if (v.data->visual_id == a->visual)
-                    return v.data->red_mask == 0xff0000 && v.data->green_mask == 0xff00 && v.data->blue_mask == 0xff;
-        }
-    return false;
+    return format && visual->Visual->red_mask == 0xff0000 && visual->Visual->green_mask == 0xff00 &&
+           visual->Visual->blue_mask == 0xff;
 }
 
 }  // namespace

@@ -254,20 +254,27 @@ void SetWindowBackground(QWindow* window, QColor color)
     if (!c || !window)
         return;
     const auto w = static_cast<xcb_window_t>(window->winId());
-    XReply<xcb_get_window_attributes_reply_t> a(
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr), &std::free);
-    if (!a)
+    const std::optional<WindowVisual> visual = VisualOf(c, w);
+    if (!visual)
         return;
+    if (const auto pixel = pixelOf(*visual->Visual, visual->Depth, color)) {
+        xcb_change_window_attributes(c, w, XCB_CW_BACK_PIXEL, &*pixel);
+        xcb_flush(c);
+    }
+}
+
+std::optional<WindowVisual> VisualOf(xcb_connection_t* c, uint32_t window)
+{
+    XReply<xcb_get_window_attributes_reply_t> a(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr), &std::free);
+    if (!a)
+        return std::nullopt;
     for (auto s = xcb_setup_roots_iterator(xcb_get_setup(c)); s.rem; xcb_screen_next(&s))
         for (auto d = xcb_screen_allowed_depths_iterator(s.data); d.rem; xcb_depth_next(&d))
             for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
-                if (v.data->visual_id == a->visual) {
-                    if (const auto pixel = pixelOf(*v.data, d.data->depth, color)) {
-                        xcb_change_window_attributes(c, w, XCB_CW_BACK_PIXEL, &*pixel);
-                        xcb_flush(c);
-                    }
-                    return;
-                }
+                if (v.data->visual_id == a->visual)
+                    return WindowVisual{v.data, d.data->depth};
+    return std::nullopt;
 }
 
 void SetIconName(QWindow* window, const QString& name)

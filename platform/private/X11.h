@@ -11,6 +11,7 @@
 
 class QWindow;
 struct xcb_connection_t;
+struct xcb_visualtype_t;
 
 bool IsX11();
 // Qt's connection to the X server, or null on any other display.
@@ -18,6 +19,13 @@ xcb_connection_t* X11Connection();
 // A reply of the X server, freed with its holder.
 template <class T>
 using XReply = std::unique_ptr<T, decltype(&std::free)>;
+// The visual a window was made with, as the connection's set-up describes it, and its depth
+// (the window's own); empty when the server does not answer or names no visual it listed.
+struct WindowVisual {
+    const xcb_visualtype_t* Visual;  // within the connection's set-up, which outlives it
+    uint8_t Depth;
+};
+std::optional<WindowVisual> VisualOf(xcb_connection_t* c, uint32_t window);
 // Asks the window manager how wide its frame around this (unmapped) window will be, without
 // waiting for the answer: the window manager takes a moment to answer, which the caller can
 // spend on other work before it takes the answer with FrameExtentsAnswer.
