@@ -64,7 +64,7 @@ void TLabel::adjustBounds()
     if (!autoSize_ || fontPending_)
         return;
     const QSize size = view(Widget())->TextSize();
-    if (size != QSize(Width(), Height()))
+    if (size != view(Widget())->LineSize())
         SetBounds(Left(), Top(), size.width(), size.height());
 }
 

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QStringDecoder>
 #include <cmath>
+#include <span>
 
 CaptionView::CaptionView()
     : cells_(this, [this](QPainter& p, const std::vector<Glyph>& glyphs) {
@@ -40,6 +41,7 @@ void CaptionView::SetDrawnFont(const DrawnFont& drawn)
     SetOverhang(int(std::ceil(baseline_ + metrics.descent() + emboldening_ / 4)) - textHeight_);
     blankWidth_ = advanceOf(QStringLiteral(" "));
     glyphs_ = cache_.Layout(text_, advance_);
+    oneEach_ = cache_.OneGlyphEach(text_, glyphs_);
     update();
 }
 
@@ -56,32 +58,116 @@ void CaptionView::SetColor(QColor color)
 
 void CaptionView::SetText(std::string_view utf8)
 {
-    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    spareText_.resize(qsizetype(utf8.size()));
-    const QChar* end = decode.appendToBuffer(spareText_.data(), QByteArrayView(utf8.data(), qsizetype(utf8.size())));
-    spareText_.truncate(end - spareText_.constData());
-    if (ready_) {
-        spareGlyphs_ = glyphs_;
-        if (!cache_.Patch(text_, spareText_, spareGlyphs_))
-            spareGlyphs_ = cache_.Layout(spareText_, advance_);
+    // A text that differs from the one shown only in ASCII digits (a clock's every second) is
+    // taken from its bytes, with no decoding and no look at the characters that stay.
+    int count = 0;
+    if (!(ready_ && oneEach_ && digitChanges(utf8, count) && showPatch(count))) {
+        QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        spareText_.resize(qsizetype(utf8.size()));
+        const QChar* end = decode.appendToBuffer(spareText_.data(), QByteArrayView(utf8.data(), qsizetype(utf8.size())));
+        spareText_.truncate(end - spareText_.constData());
+        bytesMapped_ = !decode.hasError();
+        count = 0;
+        if (!(ready_ && oneEach_ && charChanges(spareText_, count) && showPatch(count))) {
+            std::swap(text_, spareText_);
+            if (ready_)
+                showLayout(cache_.Layout(text_, advance_));
+        }
     }
-    std::swap(text_, spareText_);
-    if (ready_) {
-        // Only what shows is asked for: a change wholly out of view (the seconds past the
-        // client area's edge) asks the window for nothing, not even an empty repaint.
-        const QRect view = inView();
-        const QRect changed = changedArea(glyphs_, spareGlyphs_) & view;
-        const bool samePlaces = samePositions(glyphs_, spareGlyphs_);
-        std::swap(glyphs_, spareGlyphs_);
-        // Where no glyph moved, the changed characters are shown as copies of their cells
-        // where the display can; else they are painted.
-        if (!changed.isEmpty() && !(samePlaces && cells_.ShowChange(spareGlyphs_, glyphs_, changed, view)))
-            update(changed);
-    }
+    utf8_.assign(utf8);
     if (QAccessible::isActive()) {
         QAccessibleEvent event(this, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
     }
+}
+
+// The characters that utf8 changes from the text shown, when they are only ASCII digits in
+// place of others, found from the bytes of both. A text shown from bytes that did not decode
+// cleanly is not counted so.
+bool CaptionView::digitChanges(std::string_view utf8, int& count)
+{
+    if (!bytesMapped_ || utf8.size() != utf8_.size())
+        return false;
+    const auto digit = [](unsigned char b) { return b >= '0' && b <= '9'; };
+    qsizetype index = -1;
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const auto was = static_cast<unsigned char>(utf8_[i]), now = static_cast<unsigned char>(utf8[i]);
+        if ((was & 0xc0) != 0x80)
+            index += was >= 0xf0 ? 2 : 1;  // a character past the BMP takes two UTF-16 units
+        if (was == now)
+            continue;
+        if (!digit(was) || !digit(now) || count == GlyphCache::MostChanges)
+            return false;
+        changes_[count++] = {index, char16_t(now)};
+    }
+    return true;
+}
+
+// The characters that text changes from the text shown, where it has the same length.
+bool CaptionView::charChanges(const QString& text, int& count)
+{
+    if (text.size() != text_.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == text_[i])
+            continue;
+        if (count == GlyphCache::MostChanges)
+            return false;
+        changes_[count++] = {i, text[i].unicode()};
+    }
+    return true;
+}
+
+// Shows the text shown with the first count of changes_ made, its glyphs patched in place
+// rather than laid out again; only what is in view of the changed glyphs is shown again.
+// False, with nothing changed, when the glyphs cannot be patched.
+bool CaptionView::showPatch(int count)
+{
+    const std::span<const CharChange> changes(changes_.data(), size_t(count));
+    Glyph before[GlyphCache::MostChanges];
+    for (int i = 0; i < count; ++i)
+        before[i] = glyphs_[size_t(changes_[i].index)];
+    if (!cache_.Patch(text_, changes, glyphs_))
+        return false;
+    QRectF area;
+    bool samePlaces = true;
+    for (int i = 0; i < count; ++i) {
+        const Glyph& now = glyphs_[size_t(changes_[i].index)];
+        area |= inked(before[i]) | inked(now);
+        samePlaces &= now.position == before[i].position;
+        text_[changes_[i].index] = QChar(changes_[i].now);
+    }
+    // Only what shows is asked for: a change wholly out of view (the seconds past the client
+    // area's edge) asks the window for nothing, not even an empty repaint.
+    const QRect view = inView();
+    const QRect changed = area.translated(0, baseline_).toAlignedRect() & view;
+    if (changed.isEmpty())
+        return true;
+    if (samePlaces) {
+        // The glyphs before, for the cells they showed.
+        spareGlyphs_ = glyphs_;
+        for (int i = 0; i < count; ++i)
+            spareGlyphs_[size_t(changes_[i].index)] = before[i];
+        if (cells_.ShowChange(spareGlyphs_, glyphs_, changed, view))
+            return true;
+    }
+    update(changed);
+    return true;
+}
+
+// Shows glyphs newly laid out for the text in place of those shown.
+void CaptionView::showLayout(std::vector<Glyph> glyphs)
+{
+    const QRect view = inView();
+    const QRect changed = changedArea(glyphs_, glyphs) & view;
+    const bool samePlaces = samePositions(glyphs_, glyphs);
+    spareGlyphs_ = std::move(glyphs_);
+    glyphs_ = std::move(glyphs);
+    oneEach_ = cache_.OneGlyphEach(text_, glyphs_);
+    // Where no glyph moved, the changed characters are shown as copies of their cells where the
+    // display can; else they are painted.
+    if (!changed.isEmpty() && !(samePlaces && cells_.ShowChange(spareGlyphs_, glyphs_, changed, view)))
+        update(changed);
 }
 
 bool CaptionView::samePositions(const std::vector<Glyph>& before, const std::vector<Glyph>& after)

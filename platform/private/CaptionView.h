@@ -7,6 +7,8 @@
 // bottoms of parentheses, g, p and y) is painted in an overhang below the label.
 #pragma once
 
+#include <array>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -36,6 +38,10 @@ protected:
 
 private:
     void drawGlyphs(QPainter& p, const std::vector<Glyph>& glyphs, const QRectF& area) const;
+    bool digitChanges(std::string_view utf8, int& count);
+    bool charChanges(const QString& text, int& count);
+    bool showPatch(int count);
+    void showLayout(std::vector<Glyph> glyphs);
     static bool samePositions(const std::vector<Glyph>& before, const std::vector<Glyph>& after);
     QRect inView() const;
     qreal advanceOf(const QString& text);
@@ -45,8 +51,12 @@ private:
     GlyphCache cache_;
     QString text_;
     std::vector<Glyph> glyphs_;
+    std::string utf8_;  // the text as given, to find from the bytes what a new one changes
+    bool bytesMapped_ = true;  // utf8_ decoded without error: each character is its bytes
     QString spareText_;               // the text before, whose room the next text is decoded into
     std::vector<Glyph> spareGlyphs_;  // the glyphs before, whose room the next glyphs take
+    std::array<CharChange, GlyphCache::MostChanges> changes_;
+    bool oneEach_ = false;  // glyphs_ are one for each character of text_, as a patch needs
     // Where the display can, the changed characters are shown as copies of cells the X server holds.
     ClockCells cells_;
     qreal advance_ = 0;

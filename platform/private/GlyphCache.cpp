@@ -152,45 +152,82 @@ std::vector<Glyph> GlyphCache::shapedWhole(const QString& text, qreal& advance)
     return std::move(whole.glyphs);
 }
 
-bool GlyphCache::Patch(const QString& before, const QString& after, std::vector<Glyph>& glyphs) const
+const ShapedChar* GlyphCache::oneGlyph(char16_t c) const
 {
-    const qsizetype n = after.size();
-    if (before.size() != n || qsizetype(glyphs.size()) != n)
+    if (QChar::isSurrogate(c))
+        return nullptr;
+    const auto it = chars_.find(c);
+    return it != chars_.end() && it->second.glyphs.size() == 1 ? &it->second : nullptr;
+}
+
+bool GlyphCache::OneGlyphEach(const QString& text, const std::vector<Glyph>& glyphs) const
+{
+    if (qsizetype(glyphs.size()) != text.size())
         return false;
-    const auto oneGlyph = [&](char16_t c) -> const ShapedChar* {
-        const auto it = chars_.find(c);
-        return it != chars_.end() && it->second.glyphs.size() == 1 ? &it->second : nullptr;
-    };
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t was = before[i].unicode(), now = after[i].unicode();
-        if (QChar::isSurrogate(was) || QChar::isSurrogate(now))
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const ShapedChar* c = oneGlyph(text[i].unicode());
+        if (!c || glyphs[i].index != c->glyphs[0].index || glyphs[i].font != c->glyphs[0].font)
             return false;
-        const ShapedChar* old = oneGlyph(was);
-        if (!old || glyphs[i].index != old->glyphs[0].index || glyphs[i].font != old->glyphs[0].font)
-            return false;
-        if (was == now)
-            continue;
-        const ShapedChar* replacement = oneGlyph(now);
-        if (!replacement || replacement->advance != old->advance)
-            return false;
-    }
-    for (qsizetype i = 1; i < n; ++i) {
-        const quint64 was = pairKey(before[i - 1].unicode(), before[i].unicode());
-        const quint64 now = pairKey(after[i - 1].unicode(), after[i].unicode());
-        if (was == now)
-            continue;
-        const auto a = pairs_.constFind(was), b = pairs_.constFind(now);
-        if (a == pairs_.cend() || b == pairs_.cend() || !*a || !*b || **a != **b)
-            return false;
-    }
-    for (qsizetype i = 0; i < n; ++i) {
-        if (before[i] == after[i])
-            continue;
-        const qreal pen = glyphs[i].position.x() - chars_.find(before[i].unicode())->second.glyphs[0].position.x();
-        Glyph g = chars_.find(after[i].unicode())->second.glyphs[0];
-        g.position.rx() += pen;
-        g.ink.translate(pen, 0);
-        glyphs[i] = g;
     }
     return true;
+}
+
+bool GlyphCache::Patch(const QString& text, std::span<const CharChange> changes, std::vector<Glyph>& glyphs) const
+{
+    const qsizetype n = text.size();
+    if (qsizetype(glyphs.size()) != n)
+        return false;
+    // The character at i once the changes are made.
+    const auto after = [&](qsizetype i) {
+        for (const CharChange& c : changes)
+            if (c.index == i)
+                return c.now;
+        return char16_t(text[i].unicode());
+    };
+    // What the font does between two neighbours, where it is known to keep their glyphs.
+    const auto spacing = [&](char16_t a, char16_t b) -> std::optional<qreal> {
+        const auto it = pairs_.constFind(pairKey(a, b));
+        return it == pairs_.cend() ? std::nullopt : *it;
+    };
+    for (const CharChange& c : changes) {
+        if (c.index < 0 || c.index >= n)
+            return false;
+        const char16_t was = text[c.index].unicode();
+        const ShapedChar* old = oneGlyph(was);
+        const ShapedChar* replacement = oneGlyph(c.now);
+        if (!old || !replacement || replacement->advance != old->advance)
+            return false;
+        for (const qsizetype left : {c.index - 1, c.index}) {
+            if (left < 0 || left + 1 >= n)
+                continue;
+            const std::optional<qreal> before = spacing(text[left].unicode(), text[left + 1].unicode());
+            const std::optional<qreal> now = spacing(after(left), after(left + 1));
+            if (!before || !now || *before != *now)
+                return false;
+        }
+    }
+    for (const CharChange& c : changes) {
+        Glyph& g = glyphs[c.index];
+        const qreal pen = g.position.x() - oneGlyph(text[c.index].unicode())->glyphs[0].position.x();
+        g = oneGlyph(c.now)->glyphs[0];
+        g.position.rx() += pen;
+        g.ink.translate(pen, 0);
+    }
+    return true;
+}
+
+bool GlyphCache::Patch(const QString& before, const QString& after, std::vector<Glyph>& glyphs) const
+{
+    if (before.size() != after.size() || !OneGlyphEach(before, glyphs))
+        return false;
+    CharChange changes[MostChanges];
+    int count = 0;
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        if (before[i] == after[i])
+            continue;
+        if (count == MostChanges)
+            return false;
+        changes[count++] = {i, after[i].unicode()};
+    }
+    return Patch(before, std::span(changes, size_t(count)), glyphs);
 }

@@ -10,6 +10,7 @@
 #include <QRectF>
 #include <QString>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -21,6 +22,12 @@ struct Glyph {
     QPointF position;
     QRectF ink;
     bool operator==(const Glyph&) const = default;
+};
+
+// One character of a text replaced by another, both a single UTF-16 unit.
+struct CharChange {
+    qsizetype index = 0;
+    char16_t now = 0;
 };
 
 // How a text draws, shaped whole: its glyphs in visual order and the pen's advance past it.
@@ -48,15 +55,23 @@ public:
     // The glyphs of text from the pen at 0 on the baseline, and the advance of the whole text.
     std::vector<Glyph> Layout(const QString& text, qreal& advance);
 
-    // Turns glyphs laid out for before, one glyph for each character, into those of after,
-    // where after differs only in characters of one glyph each with the advance of the one
-    // they replace and the same spacing to their neighbours (a clock's digits, in most faces):
-    // the text is not laid out again, and nothing is allocated. False, with glyphs as they
-    // were, when it must be.
+    // Whether glyphs, laid out for text, are one glyph for each of its characters, each the
+    // glyph the character has alone: what Patch needs.
+    bool OneGlyphEach(const QString& text, const std::vector<Glyph>& glyphs) const;
+
+    // Turns glyphs laid out for text, one glyph for each character, into those of the text with
+    // the changes made (in the order of the text), where each changed character is of one glyph
+    // with the advance of the one it replaces and the same spacing to its neighbours (a clock's
+    // digits, in most faces): the text is not laid out again, only the changed glyphs are
+    // looked at, and nothing is allocated. False, with glyphs as they were, when it must be.
+    bool Patch(const QString& text, std::span<const CharChange> changes, std::vector<Glyph>& glyphs) const;
+    // The same for the text after, of before's length, with up to MostChanges characters changed.
+    static constexpr int MostChanges = 16;
     bool Patch(const QString& before, const QString& after, std::vector<Glyph>& glyphs) const;
 
 private:
     const ShapedChar& shape(uint c);
+    const ShapedChar* oneGlyph(char16_t c) const;  // the character's shape, if it is one glyph
     void learnPairs(const QString& text, const QList<uint>& chars);
     std::optional<qreal> pairAdjustment(uint a, uint b);
     std::vector<Glyph> shapedWhole(const QString& text, qreal& advance);
