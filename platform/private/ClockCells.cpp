@@ -62,10 +62,9 @@ void ClockCells::Clear()
 
 bool ClockCells::ready()
 {
-    xcb_connection_t* c = X11Connection();
     QWidget* top = widget_->window();
     QWindow* window = top->windowHandle();
-    if (!c || !window || !window->isExposed() || !widget_->isVisible())
+    if (!window || !window->isExposed() || !widget_->isVisible())
         return false;
     // Cells are drawn in whole pixels of the screen: a scale of 1.5 would place them between.
     const qreal scale = window->devicePixelRatio();
@@ -81,6 +80,10 @@ bool ClockCells::ready()
     const auto id = static_cast<uint32_t>(window->winId());
     if (window != window_ || id != windowId_ || scale != scale_ || format != imageFormat_) {
         Clear();
+        // Asking Qt for its X connection is a look through its native interfaces by name:
+        // done once for the window, not on every tick.
+        connection_ = X11Connection();
+        xcb_connection_t* c = connection_;
         if (gc_)
             xcb_free_gc(c, gc_);
         gc_ = 0;
@@ -93,7 +96,7 @@ bool ClockCells::ready()
         windowId_ = id;
         scale_ = scale;
         imageFormat_ = format;
-        usable_ = bgrxWindow(c, id);
+        usable_ = c && bgrxWindow(c, id);
         if (usable_) {
             // Copies raise no GraphicsExpose or NoExpose events: nothing would read them, and
             // each would wake the program's X reader.
@@ -107,7 +110,7 @@ bool ClockCells::ready()
     return usable_;
 }
 
-uint32_t ClockCells::pixmapFor(const QRect& cell, const QByteArray& content)
+uint32_t ClockCells::pixmapFor(const QRect& cell, const Content& content)
 {
     if (auto it = held_.find(content); it != held_.end()) {
         it->lastUse = ++uses_;
@@ -115,7 +118,7 @@ uint32_t ClockCells::pixmapFor(const QRect& cell, const QByteArray& content)
     }
     if (held_.size() >= MostHeld)
         evictOldest();
-    xcb_connection_t* c = X11Connection();
+    xcb_connection_t* c = connection_;
     // The cell drawn by the widget's own painting, into an image like the backing store's.
     const QSize size = cell.size() * scale_;
     QImage image(size, QImage::Format(imageFormat_));
@@ -155,7 +158,7 @@ bool ClockCells::ShowChange(const std::vector<Glyph>& before, const std::vector<
 {
     if (!ready() || before.size() != after.size())
         return false;
-    xcb_connection_t* c = X11Connection();
+    xcb_connection_t* c = connection_;
     QWidget* top = widget_->window();
     const int s = int(scale_);
     bool copied = false;
@@ -168,11 +171,13 @@ bool ClockCells::ShowChange(const std::vector<Glyph>& before, const std::vector<
         const QRect shown = cell & visible;
         if (shown.isEmpty() || !cell.intersects(changed))
             continue;
-        // A cell that shows what it showed before is left as it is.
-        const QByteArray now = content(after, cell);
-        if (now == content(before, cell))
+        // A cell inked by more glyphs than a clock's is left to Qt's painting; one that shows
+        // what it showed before is left as it is.
+        if (!content(after, cell, now_) || !content(before, cell, was_))
+            return false;
+        if (now_ == was_)
             continue;
-        const uint32_t pixmap = pixmapFor(cell, now);
+        const uint32_t pixmap = pixmapFor(cell, now_);
         const QPoint at = widget_->mapTo(top, shown.topLeft());
         xcb_copy_area(c, pixmap, windowId_, gc_, int16_t((shown.x() - cell.x()) * s), int16_t((shown.y() - cell.y()) * s),
                       int16_t(at.x() * s), int16_t(at.y() * s), uint16_t(shown.width() * s), uint16_t(shown.height() * s));
@@ -184,22 +189,31 @@ bool ClockCells::ShowChange(const std::vector<Glyph>& before, const std::vector<
     return true;
 }
 
-// What a cell shows: its size and the glyphs that ink it, placed from its left edge.
-QByteArray ClockCells::content(const std::vector<Glyph>& glyphs, const QRect& cell)
+// What a cell shows, into content: false when more glyphs ink it than a content holds.
+bool ClockCells::content(const std::vector<Glyph>& glyphs, const QRect& cell, Content& content)
 {
-    QByteArray content;
-    const auto add = [&](const auto& v) { content.append(reinterpret_cast<const char*>(&v), sizeof v); };
-    add(cell.width());
-    add(cell.height());
-    for (const Glyph& g : glyphs)
-        if (inks(g, cell.left(), cell.left() + cell.width())) {
-            add(g.font);
-            add(g.index);
-            add(g.position.x() - cell.left());
-            add(g.position.y());
-        }
-    return content;
+    content.width = cell.width();
+    content.height = cell.height();
+    content.count = 0;
+    const int left = cell.left(), right = cell.left() + cell.width();
+    const int margin = inkMargin();
+    for (const Glyph& g : glyphs) {
+        // Only glyphs near the cell are looked up: the columns a glyph is found to ink lie
+        // within its drawing's room, the margin around its outline, and a column either side.
+        if (g.ink.right() + margin + 3 <= left || std::floor(g.position.x()) - margin - 1 >= right)
+            continue;
+        if (!inks(g, left, right))
+            continue;
+        if (content.count == Content::MostGlyphs)
+            return false;
+        content.glyphs[content.count++] = {g.font, g.index, g.position.x() - cell.left(), g.position.y()};
+    }
+    return true;
 }
+
+// Room for a glyph with every pass of an emboldening, which stays below a 24th of the line's
+// height, and its antialiasing.
+int ClockCells::inkMargin() const { return widget_->height() / 8 + 4; }
 
 // Whether the glyph leaves ink between the columns left and right of the widget: drawn alone
 // once at the same fraction of a pixel, its inked columns are known exactly, and a column either
@@ -212,9 +226,7 @@ bool ClockCells::inks(const Glyph& g, int left, int right)
     const InkKey key{g.font, g.index, g.position.x() - whole, g.position.y()};
     auto it = inkColumns_.find(key);
     if (it == inkColumns_.end()) {
-        // Room for the glyph with every pass of an emboldening, which stays below a 24th of
-        // the line's height, and its antialiasing.
-        const int margin = widget_->height() / 8 + 4;
+        const int margin = inkMargin();
         const int width = int(std::ceil(g.ink.right() - whole)) + 2 * margin;
         QImage image(QSize(std::max(width, 1), widget_->height()) * s, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(scale_);
@@ -234,11 +246,12 @@ bool ClockCells::inks(const Glyph& g, int left, int right)
                 }
         }
         const int shift = margin * s;
-        it = inkColumns_.emplace(key, last < 0 ? std::pair(0, 0) : std::pair(first - shift - 1, last - shift + 2)).first;
+        it = inkColumns_.insert(key, last < 0 ? std::pair(0, 0) : std::pair(first - shift - 1, last - shift + 2));
     }
-    if (it->second.first == it->second.second)
+    const auto [first, last] = *it;
+    if (first == last)
         return false;
-    return whole * s + it->second.first < right * s && whole * s + it->second.second > left * s;
+    return whole * s + first < right * s && whole * s + last > left * s;
 }
 
 bool ClockCells::eventFilter(QObject* watched, QEvent* e)
@@ -250,7 +263,7 @@ bool ClockCells::eventFilter(QObject* watched, QEvent* e)
         // redrawn, so that it shows the second the copies showed or a later one.
         if (!copied_.isEmpty()) {
             widget_->update(copied_);
-            copied_ = QRegion();
+            copied_ = QRect();
         }
         break;
     case QEvent::PlatformSurface:

@@ -9,21 +9,21 @@
 // paints or is exposed, and Qt draws it afresh from the widget's current text.
 #pragma once
 
-#include <QByteArray>
 #include <QHash>
 #include <QObject>
 #include <QPainter>
 #include <QPointer>
 #include <QRect>
-#include <QRegion>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <vector>
 
 #include "GlyphCache.h"
+
+struct xcb_connection_t;
 
 class ClockCells final : public QObject {
 public:
@@ -54,17 +54,41 @@ private:
         uint32_t pixmap = 0;
         uint64_t lastUse = 0;
     };
+    // What a cell shows: its size and the glyphs that ink it, placed from its left edge.
+    struct Content {
+        static constexpr int MostGlyphs = 8;
+        struct Inking {
+            int font;
+            quint32 index;
+            qreal x, y;
+            bool operator==(const Inking&) const = default;
+        };
+        int width = 0, height = 0, count = 0;
+        Inking glyphs[MostGlyphs] = {};
+        bool operator==(const Content& o) const
+        {
+            return width == o.width && height == o.height && count == o.count &&
+                   std::equal(glyphs, glyphs + count, o.glyphs);
+        }
+        friend size_t qHash(const Content& c, size_t seed)
+        {
+            seed = qHashMulti(seed, c.width, c.height, c.count);
+            return qHashBits(c.glyphs, sizeof(Inking) * size_t(c.count), seed);
+        }
+    };
     bool ready();
-    QByteArray content(const std::vector<Glyph>& glyphs, const QRect& cell);
+    bool content(const std::vector<Glyph>& glyphs, const QRect& cell, Content& content);
+    int inkMargin() const;
     bool inks(const Glyph& g, int left, int right);
-    uint32_t pixmapFor(const QRect& cell, const QByteArray& content);
+    uint32_t pixmapFor(const QRect& cell, const Content& content);
     void evictOldest();
 
     struct InkKey {
         int font;
         quint32 index;
         qreal fraction, y;
-        auto operator<=>(const InkKey&) const = default;
+        bool operator==(const InkKey&) const = default;
+        friend size_t qHash(const InkKey& k, size_t seed) { return qHashMulti(seed, k.font, k.index, k.fraction, k.y); }
     };
 
     QWidget* widget_;
@@ -76,9 +100,11 @@ private:
     qreal scale_ = 1;
     int imageFormat_ = 0;  // the backing store's QImage::Format, which cells are drawn in
     bool usable_ = false;  // the window's pixels are 32-bit BGRX, as Qt's raster images hold them
-    QHash<QByteArray, Cell> held_;
+    xcb_connection_t* connection_ = nullptr;  // the window's X connection, found with the window
+    QHash<Content, Cell> held_;
     uint64_t uses_ = 0;
-    QRegion copied_;  // what was copied since Qt last drew it, in the widget's coordinates
+    Content now_, was_;  // what a cell shows after and before
+    QRect copied_;  // the copies' bounding rectangle since Qt last drew it, in the widget's coordinates
     // The device columns each glyph inks, from its position's whole pixel, at this scale.
-    std::map<InkKey, std::pair<int, int>> inkColumns_;
+    QHash<InkKey, std::pair<int, int>> inkColumns_;
 };
