@@ -20,3 +20,5 @@ inline TickSchedule::TimePoint WallClockNow()
 
 // The reading as local date and time, to the millisecond, in the time zone as it is now.
 TDateTime WallClockLocalTime();
+// The same for any reading.
+TDateTime LocalTimeOf(const timespec& reading);

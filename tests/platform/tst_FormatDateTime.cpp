@@ -1,6 +1,7 @@
 // The date and time formatter: every element of the pattern language, how runs of letters are
 // read, the Japanese eras, the named patterns from the settings (including ones that name
 // themselves), and the replaceable clock.
+#include <QFile>
 #include <QTest>
 
 #include <cstdlib>
@@ -495,6 +496,49 @@ private slots:
         QCOMPARE(utc.count(), 0);
         QCOMPARE(tokyo.count(), 9 * 60);
         QCOMPARE(back.count(), 0);
+    }
+
+    // Local time is worked out once a minute and counted on within it: each second of a span
+    // across a change of the zone's offset, read in order, is the C library's own conversion.
+    void localTimeIsTheZonesAtEverySecond_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<qint64>("from");  // seconds since the epoch; the span runs 10 minutes on
+        QTest::addRow("summer time begins") << QByteArray("Europe/Berlin") << qint64(1774745700);   // 2026-03-29 00:55 UTC
+        QTest::addRow("summer time ends") << QByteArray("Europe/Berlin") << qint64(1792890900);     // 2026-10-25 00:55 UTC
+        QTest::addRow("from mean time, seconds in the offset, before 1970")
+            << QByteArray("Asia/Tokyo") << qint64(-2587712700);  // 1887-12-31 14:55 UTC
+        QTest::addRow("offset of whole seconds") << QByteArray("XST-5:30:17") << qint64(1766275200);
+        QTest::addRow("half-hour zone") << QByteArray("Asia/Kolkata") << qint64(1766275200);
+        QTest::addRow("leap second") << QByteArray("right/UTC") << qint64(1483228500);  // 2016-12-31 23:55 UTC
+    }
+    void localTimeIsTheZonesAtEverySecond()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(qint64, from);
+        if (!zone.contains('-') && !QFile::exists(QStringLiteral("/usr/share/zoneinfo/") + QString::fromLatin1(zone)))
+            QSKIP("the zone is not installed");
+        const QByteArray saved = qgetenv("TZ");
+        setenv("TZ", zone.constData(), 1);
+        tzset();
+        QString wrong;
+        for (qint64 s = from; s < from + 600 && wrong.isEmpty(); ++s) {
+            const time_t seconds = time_t(s);
+            tm expected{};
+            QVERIFY(localtime_r(&seconds, &expected));
+            const TDateTime got = LocalTimeOf(timespec{seconds, 250'000'000});
+            const TDateTime want = TDateTime::FromParts(expected.tm_year + 1900, unsigned(expected.tm_mon + 1),
+                                                        unsigned(expected.tm_mday), expected.tm_hour, expected.tm_min,
+                                                        expected.tm_sec, 250);
+            if (!(got == want))
+                wrong = QStringLiteral("at %1: %2, the zone says %3")
+                            .arg(s)
+                            .arg(QString::fromStdString(FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", got)))
+                            .arg(QString::fromStdString(FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", want)));
+        }
+        setenv("TZ", saved.isNull() ? "UTC" : saved.constData(), 1);
+        tzset();
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 };
 
