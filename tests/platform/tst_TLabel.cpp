@@ -521,6 +521,7 @@ private slots:
         QTest::newRow("ten o'clock widens") << 64 << true << "9:59:59 am" << "10:00:00 am" << "";
         QTest::newRow("one o'clock narrows") << 64 << true << "12:59:59 pm" << "1:00:00 pm" << "";
         QTest::newRow("marker in front, afternoon") << 64 << true << "午前 11:59:59" << "午後 12:00:00" << "午";
+        QTest::newRow("a second passes behind the marker") << 64 << true << "午後 6:00:59" << "午後 6:01:00" << "午後 6:0";
         QTest::newRow("first tick of an empty line") << 64 << true << "" << "0:00:00 am" << "";
         QTest::newRow("date line") << 48 << false << "05/11 (土)" << "05/12 (日)" << "05/1";
         QTest::newRow("date line's first text") << 48 << false << "" << "12/20 (日)" << "";
