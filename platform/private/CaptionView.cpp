@@ -106,16 +106,9 @@ bool CaptionView::digitChanges(std::string_view utf8, int& count)
 // The characters that text changes from the text shown, where it has the same length.
 bool CaptionView::charChanges(const QString& text, int& count)
 {
-    if (text.size() != text_.size())
-        return false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == text_[i])
-            continue;
-        if (count == GlyphCache::MostChanges)
-            return false;
-        changes_[count++] = {i, text[i].unicode()};
-    }
-    return true;
+    const std::optional<int> changed = ChangesBetween(text_, text, changes_);
+    count = changed.value_or(0);
+    return changed.has_value();
 }
 
 // Shows the text shown with the first count of changes_ made, its glyphs patched in place

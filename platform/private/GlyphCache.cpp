@@ -216,18 +216,17 @@ bool GlyphCache::Patch(const QString& text, std::span<const CharChange> changes,
     return true;
 }
 
-bool GlyphCache::Patch(const QString& before, const QString& after, std::vector<Glyph>& glyphs) const
+std::optional<int> ChangesBetween(const QString& before, const QString& after, std::span<CharChange> room)
 {
-    if (before.size() != after.size() || !OneGlyphEach(before, glyphs))
-        return false;
-    CharChange changes[MostChanges];
+    if (before.size() != after.size())
+        return std::nullopt;
     int count = 0;
     for (qsizetype i = 0; i < after.size(); ++i) {
         if (before[i] == after[i])
             continue;
-        if (count == MostChanges)
-            return false;
-        changes[count++] = {i, after[i].unicode()};
+        if (size_t(count) == room.size())
+            return std::nullopt;
+        room[size_t(count++)] = {i, after[i].unicode()};
     }
-    return Patch(before, std::span(changes, size_t(count)), glyphs);
+    return count;
 }

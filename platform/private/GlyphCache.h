@@ -30,6 +30,10 @@ struct CharChange {
     char16_t now = 0;
 };
 
+// The characters in which after differs from before, of the same length, into room; how many,
+// or nothing when the lengths differ or there are more than room holds.
+std::optional<int> ChangesBetween(const QString& before, const QString& after, std::span<CharChange> room);
+
 // How a text draws, shaped whole: its glyphs in visual order and the pen's advance past it.
 struct ShapedChar {
     std::vector<Glyph> glyphs;
@@ -65,9 +69,8 @@ public:
     // digits, in most faces): the text is not laid out again, only the changed glyphs are
     // looked at, and nothing is allocated. False, with glyphs as they were, when it must be.
     bool Patch(const QString& text, std::span<const CharChange> changes, std::vector<Glyph>& glyphs) const;
-    // The same for the text after, of before's length, with up to MostChanges characters changed.
+    // The most characters a patch changes: a text that changes more is laid out again.
     static constexpr int MostChanges = 16;
-    bool Patch(const QString& before, const QString& after, std::vector<Glyph>& glyphs) const;
 
 private:
     const ShapedChar& shape(uint c);

@@ -111,7 +111,11 @@ private slots:
         cache.Layout(seen, advance);
         const std::vector<Glyph> was = cache.Layout(before, advance);
         std::vector<Glyph> glyphs = was;
-        QCOMPARE(cache.Patch(before, after, glyphs), patched);
+        CharChange room[GlyphCache::MostChanges];
+        const std::optional<int> changes = ChangesBetween(before, after, room);
+        QCOMPARE(changes.has_value() && cache.OneGlyphEach(before, glyphs) &&
+                     cache.Patch(before, std::span(room, size_t(*changes)), glyphs),
+                 patched);
         if (!patched) {
             QVERIFY(glyphs == was);
             return;
