@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStringDecoder>
+#include <array>
 #include <cmath>
 #include <span>
 
@@ -60,15 +61,17 @@ void CaptionView::SetText(std::string_view utf8)
 {
     // A text that differs from the one shown only in ASCII digits (a clock's every second) is
     // taken from its bytes, with no decoding and no look at the characters that stay.
-    int count = 0;
-    if (!(ready_ && oneEach_ && digitChanges(utf8, count) && showPatch(count))) {
+    std::array<CharChange, GlyphCache::MostChanges> room;
+    const bool patchable = ready_ && oneEach_;
+    std::optional<int> changes = patchable ? digitChanges(utf8, room) : std::nullopt;
+    if (!(changes && showPatch(std::span(room.data(), size_t(*changes))))) {
         QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         spareText_.resize(qsizetype(utf8.size()));
         const QChar* end = decode.appendToBuffer(spareText_.data(), QByteArrayView(utf8.data(), qsizetype(utf8.size())));
         spareText_.truncate(end - spareText_.constData());
         bytesMapped_ = !decode.hasError();
-        count = 0;
-        if (!(ready_ && oneEach_ && charChanges(spareText_, count) && showPatch(count))) {
+        changes = patchable ? ChangesBetween(text_, spareText_, room) : std::nullopt;
+        if (!(changes && showPatch(std::span(room.data(), size_t(*changes))))) {
             std::swap(text_, spareText_);
             if (ready_)
                 showLayout(cache_.Layout(text_, advance_));
@@ -81,14 +84,15 @@ void CaptionView::SetText(std::string_view utf8)
     }
 }
 
-// The characters that utf8 changes from the text shown, when they are only ASCII digits in
-// place of others, found from the bytes of both. A text shown from bytes that did not decode
-// cleanly is not counted so.
-bool CaptionView::digitChanges(std::string_view utf8, int& count)
+// The characters that utf8 changes from the text shown, into room, when they are only ASCII
+// digits in place of others, found from the bytes of both; how many. A text shown from bytes
+// that did not decode cleanly is not counted so.
+std::optional<int> CaptionView::digitChanges(std::string_view utf8, std::span<CharChange> room) const
 {
     if (!bytesMapped_ || utf8.size() != utf8_.size())
-        return false;
+        return std::nullopt;
     const auto digit = [](unsigned char b) { return b >= '0' && b <= '9'; };
+    int count = 0;
     qsizetype index = -1;
     for (size_t i = 0; i < utf8.size(); ++i) {
         const auto was = static_cast<unsigned char>(utf8_[i]), now = static_cast<unsigned char>(utf8[i]);
@@ -96,39 +100,31 @@ bool CaptionView::digitChanges(std::string_view utf8, int& count)
             index += was >= 0xf0 ? 2 : 1;  // a character past the BMP takes two UTF-16 units
         if (was == now)
             continue;
-        if (!digit(was) || !digit(now) || count == GlyphCache::MostChanges)
-            return false;
-        changes_[count++] = {index, char16_t(now)};
+        if (!digit(was) || !digit(now) || size_t(count) == room.size())
+            return std::nullopt;
+        room[size_t(count++)] = {index, char16_t(now)};
     }
-    return true;
+    return count;
 }
 
-// The characters that text changes from the text shown, where it has the same length.
-bool CaptionView::charChanges(const QString& text, int& count)
+// Shows the text shown with the changes made, its glyphs patched in place rather than laid out
+// again; only what is in view of the changed glyphs is shown again. False, with nothing
+// changed, when the glyphs cannot be patched.
+bool CaptionView::showPatch(std::span<const CharChange> changes)
 {
-    const std::optional<int> changed = ChangesBetween(text_, text, changes_);
-    count = changed.value_or(0);
-    return changed.has_value();
-}
-
-// Shows the text shown with the first count of changes_ made, its glyphs patched in place
-// rather than laid out again; only what is in view of the changed glyphs is shown again.
-// False, with nothing changed, when the glyphs cannot be patched.
-bool CaptionView::showPatch(int count)
-{
-    const std::span<const CharChange> changes(changes_.data(), size_t(count));
+    const size_t count = changes.size();
     Glyph before[GlyphCache::MostChanges];
-    for (int i = 0; i < count; ++i)
-        before[i] = glyphs_[size_t(changes_[i].index)];
+    for (size_t i = 0; i < count; ++i)
+        before[i] = glyphs_[size_t(changes[i].index)];
     if (!cache_.Patch(text_, changes, glyphs_))
         return false;
     QRectF area;
     bool samePlaces = true;
-    for (int i = 0; i < count; ++i) {
-        const Glyph& now = glyphs_[size_t(changes_[i].index)];
+    for (size_t i = 0; i < count; ++i) {
+        const Glyph& now = glyphs_[size_t(changes[i].index)];
         area |= inked(before[i]) | inked(now);
         samePlaces &= now.position == before[i].position;
-        text_[changes_[i].index] = QChar(changes_[i].now);
+        text_[changes[i].index] = QChar(changes[i].now);
     }
     // Only what shows is asked for: a change wholly out of view (the seconds past the client
     // area's edge) asks the window for nothing, not even an empty repaint.
@@ -139,8 +135,8 @@ bool CaptionView::showPatch(int count)
     if (samePlaces) {
         // The glyphs before, for the cells they showed.
         spareGlyphs_ = glyphs_;
-        for (int i = 0; i < count; ++i)
-            spareGlyphs_[size_t(changes_[i].index)] = before[i];
+        for (size_t i = 0; i < count; ++i)
+            spareGlyphs_[size_t(changes[i].index)] = before[i];
         if (cells_.ShowChange(spareGlyphs_, glyphs_, changed, view))
             return true;
     }

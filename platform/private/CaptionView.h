@@ -7,7 +7,8 @@
 // bottoms of parentheses, g, p and y) is painted in an overhang below the label.
 #pragma once
 
-#include <array>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,9 +39,8 @@ protected:
 
 private:
     void drawGlyphs(QPainter& p, const std::vector<Glyph>& glyphs, const QRectF& area) const;
-    bool digitChanges(std::string_view utf8, int& count);
-    bool charChanges(const QString& text, int& count);
-    bool showPatch(int count);
+    std::optional<int> digitChanges(std::string_view utf8, std::span<CharChange> room) const;
+    bool showPatch(std::span<const CharChange> changes);
     void showLayout(std::vector<Glyph> glyphs);
     static bool samePositions(const std::vector<Glyph>& before, const std::vector<Glyph>& after);
     QRect inView() const;
@@ -55,7 +55,6 @@ private:
     bool bytesMapped_ = true;  // utf8_ decoded without error: each character is its bytes
     QString spareText_;               // the text before, whose room the next text is decoded into
     std::vector<Glyph> spareGlyphs_;  // the glyphs before, whose room the next glyphs take
-    std::array<CharChange, GlyphCache::MostChanges> changes_;
     bool oneEach_ = false;  // glyphs_ are one for each character of text_, as a patch needs
     // Where the display can, the changed characters are shown as copies of cells the X server holds.
     ClockCells cells_;
