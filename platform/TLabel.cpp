@@ -24,13 +24,14 @@ TLabel::TLabel(TComponent* AOwner) : TControl(AOwner, makeLabel())
     fontChanged();
 }
 
+const String& TLabel::Caption() const { return view(Widget())->Utf8(); }
+
 void TLabel::SetCaption(const String& caption)
 {
-    if (caption == caption_)
+    if (caption == Caption())
         return;
-    caption_ = caption;
     ResolveFont();
-    view(Widget())->SetText(caption_);
+    view(Widget())->SetText(caption);
     adjustBounds();
 }
 
@@ -46,7 +47,7 @@ void TLabel::fontChanged()
     fontPending_ = true;
     // Until its window first shows, an empty label loads no font: on a system with many fonts,
     // reading the font database would hold the window back.
-    if (!WaitsForWindow() || !caption_.empty())
+    if (!WaitsForWindow() || !Caption().empty())
         ResolveFont();
 }
 

@@ -23,6 +23,7 @@ public:
     CaptionView();
 
     const QString& Text() const { return text_; }
+    const std::string& Utf8() const { return utf8_; }  // the text as it was given
     // Sets the text from UTF-8, decoded into a string kept for the purpose, so that a new text
     // of the same length that changes nothing in view allocates nothing.
     void SetText(std::string_view utf8);
