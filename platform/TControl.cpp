@@ -7,7 +7,10 @@
 #include "private/Widgets.h"
 
 TControl::TControl(TComponent* AOwner, QWidget* widget)
-    : TComponent(AOwner), widget_(widget), parent_(dynamic_cast<const TControlParent*>(AOwner))
+    : TComponent(AOwner),
+      widget_(widget),
+      overhanging_(dynamic_cast<const OverhangingWidget*>(widget)),
+      parent_(dynamic_cast<const TControlParent*>(AOwner))
 {
     if (parent_)
         widget_->setParent(parent_->ClientWidget());
@@ -25,11 +28,13 @@ TControl::~TControl()
 int TControl::Left() const { return widget_->x(); }
 int TControl::Top() const { return widget_->y(); }
 int TControl::Width() const { return widget_->width(); }
-int TControl::Height() const { return widget_->height() - OverhangOf(widget_); }
+int TControl::Height() const { return widget_->height() - overhang(); }
+
+int TControl::overhang() const { return overhanging_ ? overhanging_->Overhang() : 0; }
 
 void TControl::SetBounds(int left, int top, int width, int height)
 {
-    widget_->setGeometry(left, top, std::max(width, 0), std::max(height, 0) + OverhangOf(widget_));
+    widget_->setGeometry(left, top, std::max(width, 0), std::max(height, 0) + overhang());
 }
 
 void TControl::SetName(const String& name)

@@ -4,6 +4,7 @@
 #include "Classes.h"
 
 class QWidget;
+class OverhangingWidget;
 
 // What a control needs of the component it lives in, which a form is: where its widget goes,
 // and whether the window has shown yet.
@@ -46,6 +47,9 @@ protected:
     bool WaitsForWindow() const { return parent_ && !parent_->WindowMapped(); }
 
 private:
+    int overhang() const;
+
     QWidget* widget_;
+    const OverhangingWidget* overhanging_;  // the widget, if it paints below the control's rectangle
     const TControlParent* parent_;
 };

@@ -65,7 +65,7 @@ void TLabel::adjustBounds()
     if (!autoSize_ || fontPending_)
         return;
     const QSize size = view(Widget())->TextSize();
-    if (size != view(Widget())->LineSize())
+    if (size != QSize(Width(), Height()))
         SetBounds(Left(), Top(), size.width(), size.height());
 }
 

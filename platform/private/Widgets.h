@@ -49,8 +49,6 @@ private:
 class OverhangingWidget : public QWidget {
 public:
     int Overhang() const { return overhang_; }
-    // The control's own rectangle's size: the widget's without the overhang.
-    QSize LineSize() const { return {width(), height() - overhang_}; }
 
 protected:
     // Reaches this far below the control's rectangle, which stays as it is.
