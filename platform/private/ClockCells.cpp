@@ -148,8 +148,7 @@ void ClockCells::evictOldest()
             oldest = it;
     if (oldest == held_.end())
         return;
-    if (xcb_connection_t* c = X11Connection())
-        xcb_free_pixmap(c, oldest->pixmap);
+    xcb_free_pixmap(connection_, oldest->pixmap);
     held_.erase(oldest);
 }
 
