@@ -27,7 +27,7 @@ program = Program()
 W = program.main_window(20)
 check_eq("maps with the caption ポルカリ", (prop(W, "WM_NAME"), prop(W, "_NET_WM_NAME")), ('"ポルカリ"',) * 2)
 
-check_match("the client area is white from the first map on", first_map.nonwhite(), "0 of [0-9]+")
+first_map.check_white()
 
 # Outer size: from the X events at the first map where the window manager tells its frame;
 # where it does not, the client must keep its first size and the frame as drawn be 376 x 155.

@@ -561,6 +561,17 @@ class FirstMap:
                 return "%s of %s" % (f[1], f[2])
         return "no grab"
 
+    def check_white(self):
+        """Checks that the client area showed white when the window first came on the screen.
+        A loaded machine may run the program's first paint before the watcher's grab: what the
+        grab holds then is the program's drawing, and the check is skipped."""
+        what = "the client area is white from the first map on"
+        self.process.wait()
+        if "late" in read_lines(self.out):
+            skip(what, "the program had drawn in the window before the watcher could grab it")
+        else:
+            check_match(what, self.nonwhite(), "0 of [0-9]+")
+
     def client_sizes(self):
         sizes = []
         for w, h, _ in self.records():

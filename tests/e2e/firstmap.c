@@ -9,6 +9,9 @@
  *                                     not white, of how many (leaving out the rectangle X,Y,W,H
  *                                     of the client, if given; "- - -" when it could not be
  *                                     grabbed),
+ *   "late"                            at the end, when the program had drawn in the client
+ *                                     before that grab (on a loaded machine its first paint can
+ *                                     come first): the grab then cannot tell what the map showed,
  *   "then CLIENT_W CLIENT_H L R T B"  for each later change of the client size or of the frame
  * extents within SECONDS; L R T B are _NET_FRAME_EXTENTS, or "- - - -" while there are none.
  * Ends with 1 when no such window maps within 30 s. */
@@ -16,6 +19,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 #include "xwin.h"
@@ -26,7 +30,16 @@ struct watched {
     xcb_window_t id;
     int width, height;
     int extents[4]; /* left right top bottom; extents[0] < 0: none */
+    /* A drawing reported in it (DAMAGE) that may still turn out to be the X server's own
+     * background fill, and the sequence number it came with; whether a drawing that was not a
+     * fill came before the grab. */
+    int unexplained;
+    uint16_t unexplained_sequence;
+    int drawn_before_grab;
 };
+
+/* The sequence number of the grab request that succeeded, 0 before it. */
+static unsigned int grab_sequence;
 
 static struct watched windows[MAX_WINDOWS];
 static int nwindows;
@@ -94,9 +107,9 @@ static int top_mapped(xcb_connection_t *c, xcb_window_t window)
 static int report_grab(xcb_connection_t *c, const struct watched *w, const int skip[4], int64_t shown_at)
 {
     xcb_generic_error_t *error = NULL;
-    xcb_get_image_reply_t *r = xcb_get_image_reply(
-        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, w->id, 0, 0, (uint16_t)w->width, (uint16_t)w->height, ~0u),
-        &error);
+    const xcb_get_image_cookie_t grab =
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, w->id, 0, 0, (uint16_t)w->width, (uint16_t)w->height, ~0u);
+    xcb_get_image_reply_t *r = xcb_get_image_reply(c, grab, &error);
     if (error) {
         /* Not all of it on the screen yet, as a window manager may map it first and place it
          * after: the caller tries again. */
@@ -110,6 +123,7 @@ static int report_grab(xcb_connection_t *c, const struct watched *w, const int s
         free(r);
         return 1;
     }
+    grab_sequence = grab.sequence;
     const uint8_t *data = xcb_get_image_data(r);
     const int stride = length / w->height;
     int nonwhite = 0, total = 0;
@@ -128,14 +142,63 @@ static int report_grab(xcb_connection_t *c, const struct watched *w, const int s
     return 1;
 }
 
-/* Whether the window shows: it and every window that holds it are mapped. */
-static int viewable(xcb_connection_t *c, xcb_window_t window)
+/* Whether all of the window shows, as far as the windows that hold it go: it and every one of them
+ * are mapped, and each of them is large enough to hold all of it (a window manager may map a
+ * client inside a frame that it sizes only a moment later, and what such a frame cuts off is not
+ * on the screen: a grab reads undefined pixels there). */
+static int shows_whole(xcb_connection_t *c, xcb_window_t window, int width, int height)
 {
     xcb_get_window_attributes_reply_t *a =
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), NULL);
-    const int shows = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    int shows = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
     free(a);
+    for (xcb_window_t inner = window; shows;) {
+        xcb_query_tree_reply_t *t = xcb_query_tree_reply(c, xcb_query_tree(c, inner), NULL);
+        const xcb_window_t holder = t ? t->parent : XCB_WINDOW_NONE;
+        free(t);
+        if (holder == XCB_WINDOW_NONE)
+            break;
+        xcb_translate_coordinates_reply_t *at =
+            xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, holder, 0, 0), NULL);
+        xcb_get_geometry_reply_t *g = xcb_get_geometry_reply(c, xcb_get_geometry(c, holder), NULL);
+        shows = at && g && at->dst_x >= 0 && at->dst_y >= 0 && at->dst_x + width <= g->width &&
+                at->dst_y + height <= g->height;
+        free(at);
+        free(g);
+        inner = holder;
+    }
     return shows;
+}
+
+/* Drawings in a window, as DAMAGE reports them, and its exposures: the X server fills a window's
+ * background where it becomes visible and then tells its owner with Expose events, within the same
+ * request, so a drawing followed by an Expose with the same sequence number (that of the last of
+ * our requests the server had read) was a fill. Any other drawing is the program's, which came
+ * before the grab when the server made it before it read the grab request. */
+static void settle_drawing(struct watched *w)
+{
+    if (w->unexplained &&
+        (!grab_sequence || (int16_t)(w->unexplained_sequence - (uint16_t)grab_sequence) < 0))
+        w->drawn_before_grab = 1;
+    w->unexplained = 0;
+}
+
+static void count_drawing(const xcb_damage_notify_event_t *e)
+{
+    struct watched *w = watched_of(e->drawable);
+    if (!w)
+        return;
+    if (w->unexplained && w->unexplained_sequence != e->sequence)
+        settle_drawing(w);
+    w->unexplained = 1;
+    w->unexplained_sequence = e->sequence;
+}
+
+static void count_exposure(const xcb_expose_event_t *e)
+{
+    struct watched *w = watched_of(e->window);
+    if (w && w->unexplained && w->unexplained_sequence == e->sequence)
+        w->unexplained = 0;
 }
 
 static void report(const char *what, const struct watched *w)
@@ -165,6 +228,11 @@ int main(int argc, char **argv)
     }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     const xcb_atom_t extents_atom = intern_atom(c, "_NET_FRAME_EXTENTS");
+    uint8_t damage_event = 0;
+    if (!init_damage(c, &damage_event)) {
+        fprintf(stderr, "firstmap: the X server has no DAMAGE extension\n");
+        return 2;
+    }
     const uint32_t root_mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &root_mask);
     xcb_flush(c);
@@ -184,9 +252,9 @@ int main(int argc, char **argv)
         if (now >= end)
             break;
         /* The grab waits for the client to show whole: a window manager may map it inside a
-         * frame that it maps, or places on the screen, a moment later. Until then the client is
-         * looked at every millisecond. */
-        if (shown_at && !grabbed && viewable(c, client->id))
+         * frame that it maps, sizes or places on the screen a moment later. Until then the
+         * client is looked at every millisecond. */
+        if (shown_at && !grabbed && shows_whole(c, client->id, client->width, client->height))
             grabbed = report_grab(c, client, skip, shown_at);
         xcb_generic_event_t *ev = xcb_poll_for_event(c);
         if (!ev) {
@@ -205,8 +273,11 @@ int main(int argc, char **argv)
                 w->width = e->width;
                 w->height = e->height;
                 w->extents[0] = -1;
-                const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+                const uint32_t mask =
+                    XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_EXPOSURE;
                 xcb_change_window_attributes(c, w->id, XCB_CW_EVENT_MASK, &mask);
+                /* Every drawing reported, so that a paint over the background fill is seen. */
+                xcb_damage_create(c, xcb_generate_id(c), w->id, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
                 read_extents(c, w, extents_atom);
             }
             break;
@@ -241,7 +312,12 @@ int main(int argc, char **argv)
             }
             break;
         }
+        case XCB_EXPOSE:
+            count_exposure((const xcb_expose_event_t *)ev);
+            break;
         default:
+            if ((ev->response_type & 0x7f) == damage_event + XCB_DAMAGE_NOTIFY)
+                count_drawing((const xcb_damage_notify_event_t *)ev);
             break;
         }
         free(ev);
@@ -252,14 +328,25 @@ int main(int argc, char **argv)
         if (!shown_at) {
             shown_at = monotonic_ns();
             report("first", client);
-            if (viewable(c, client->id))
+            if (shows_whole(c, client->id, client->width, client->height))
                 grabbed = report_grab(c, client, skip, shown_at);
         } else if (memcmp(now_state, last, sizeof last) != 0) {
             report("then", client);
         }
         memcpy(last, now_state, sizeof last);
     }
+    /* The drawings reported before the grab's reply were read with it, but may wait in the queue. */
+    for (xcb_generic_event_t *ev; (ev = xcb_poll_for_queued_event(c)); free(ev)) {
+        if ((ev->response_type & 0x7f) == XCB_EXPOSE)
+            count_exposure((const xcb_expose_event_t *)ev);
+        else if ((ev->response_type & 0x7f) == damage_event + XCB_DAMAGE_NOTIFY)
+            count_drawing((const xcb_damage_notify_event_t *)ev);
+    }
+    if (client)
+        settle_drawing(client);
     if (shown_at && !grabbed)
         printf("grab - - -\n");
+    else if (grabbed && client->drawn_before_grab)
+        printf("late\n");
     return shown_at ? 0 : 1;
 }

@@ -18,7 +18,7 @@ if not holds(poll, 2, has_frame_extents, W):
 # outer size: as the X events told it at the first map, and every change in the 0.3 s after
 check_eq("outer size with the frame is 376 x 155 at the first map, and stays so", first_map.outer_sizes(),
          ["%dx%d" % (OUTER_W, OUTER_H)])
-check_match("the client area is white from the first map on", first_map.nonwhite(), "0 of [0-9]+")
+first_map.check_white()
 
 hints = run("xprop", "-id", str(W), "WM_NORMAL_HINTS")
 size_hint = lambda which: (re.search(which + r" size: (\d+ by \d+)", hints) or [None, None])[1]
