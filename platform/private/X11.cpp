@@ -7,12 +7,16 @@
 
 #include <bit>
 #include <chrono>
+#include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <string_view>
 #include <thread>
 
 namespace {
+
+template <class T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 // Every atom this file names. They are all asked for together when the first is needed, so
 // that setting up the window costs the X server one round trip for them, not one each.
@@ -31,7 +35,7 @@ xcb_atom_t atom(xcb_connection_t* c, std::string_view name)
         for (size_t i = 0; i < std::size(atomNames); ++i)
             cookies[i] = xcb_intern_atom(c, 0, atomNames[i].size(), atomNames[i].data());
         for (size_t i = 0; i < std::size(atomNames); ++i) {
-            XReply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(c, cookies[i], nullptr), &std::free);
+            Reply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(c, cookies[i], nullptr), &std::free);
             interned[i] = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
         }
         internedFor = c;
@@ -39,21 +43,21 @@ xcb_atom_t atom(xcb_connection_t* c, std::string_view name)
     for (size_t i = 0; i < std::size(atomNames); ++i)
         if (atomNames[i] == name)
             return interned[i];
-    XReply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, name.size(), name.data()), nullptr),
+    Reply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, name.size(), name.data()), nullptr),
                                      &std::free);
     return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 xcb_window_t rootOf(xcb_connection_t* c, xcb_window_t w)
 {
-    XReply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr), &std::free);
+    Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr), &std::free);
     return g ? g->root : xcb_window_t(XCB_WINDOW_NONE);
 }
 
 // Whether the window manager lists the hint in its _NET_SUPPORTED, read as the cookie answers.
 bool supported(xcb_connection_t* c, xcb_get_property_cookie_t supportedList, xcb_atom_t wanted)
 {
-    XReply<xcb_get_property_reply_t> r(xcb_get_property_reply(c, supportedList, nullptr), &std::free);
+    Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(c, supportedList, nullptr), &std::free);
     if (!r || r->format != 32)
         return false;
     const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(r.get()));
@@ -66,7 +70,7 @@ bool supported(xcb_connection_t* c, xcb_get_property_cookie_t supportedList, xcb
 
 std::optional<QMargins> readExtents(xcb_connection_t* c, xcb_window_t w, xcb_atom_t extents)
 {
-    XReply<xcb_get_property_reply_t> r(
+    Reply<xcb_get_property_reply_t> r(
         xcb_get_property_reply(c, xcb_get_property(c, 0, w, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr), &std::free);
     if (!r || r->format != 32 || xcb_get_property_value_length(r.get()) != 16)
         return std::nullopt;
@@ -88,14 +92,14 @@ constexpr KnownFrame knownFrames[] = {
 
 QByteArray windowManagerName(xcb_connection_t* c, xcb_window_t root)
 {
-    XReply<xcb_get_property_reply_t> check(
+    Reply<xcb_get_property_reply_t> check(
         xcb_get_property_reply(
             c, xcb_get_property(c, 0, root, atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1), nullptr),
         &std::free);
     if (!check || check->format != 32 || xcb_get_property_value_length(check.get()) != 4)
         return {};
     const auto wm = *static_cast<const xcb_window_t*>(xcb_get_property_value(check.get()));
-    XReply<xcb_get_property_reply_t> name(
+    Reply<xcb_get_property_reply_t> name(
         xcb_get_property_reply(c, xcb_get_property(c, 0, wm, atom(c, "_NET_WM_NAME"), XCB_ATOM_ANY, 0, 64), nullptr),
         &std::free);
     if (!name || name->format != 8)
@@ -265,7 +269,7 @@ void SetWindowBackground(QWindow* window, QColor color)
 
 std::optional<WindowVisual> VisualOf(xcb_connection_t* c, uint32_t window)
 {
-    XReply<xcb_get_window_attributes_reply_t> a(
+    Reply<xcb_get_window_attributes_reply_t> a(
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr), &std::free);
     if (!a)
         return std::nullopt;

@@ -5,8 +5,7 @@
 #include <QColor>
 #include <QMargins>
 #include <QString>
-#include <cstdlib>
-#include <memory>
+#include <cstdint>
 #include <optional>
 
 class QWindow;
@@ -16,9 +15,6 @@ struct xcb_visualtype_t;
 bool IsX11();
 // Qt's connection to the X server, or null on any other display.
 xcb_connection_t* X11Connection();
-// A reply of the X server, freed with its holder.
-template <class T>
-using XReply = std::unique_ptr<T, decltype(&std::free)>;
 // The visual a window was made with, as the connection's set-up describes it, and its depth
 // (the window's own); empty when the server does not answer or names no visual it listed.
 struct WindowVisual {
