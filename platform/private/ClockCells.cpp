@@ -9,8 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <memory>
 
 #include "X11.h"
 
@@ -158,7 +156,6 @@ bool ClockCells::ShowChange(const std::vector<Glyph>& before, const std::vector<
     if (!ready() || before.size() != after.size())
         return false;
     xcb_connection_t* c = connection_;
-    QWidget* top = widget_->window();
     const int s = int(scale_);
     bool copied = false;
     for (size_t i = 0; i < after.size(); ++i) {
@@ -177,7 +174,7 @@ bool ClockCells::ShowChange(const std::vector<Glyph>& before, const std::vector<
         if (now_ == was_)
             continue;
         const uint32_t pixmap = pixmapFor(cell, now_);
-        const QPoint at = widget_->mapTo(top, shown.topLeft());
+        const QPoint at = widget_->mapTo(top_, shown.topLeft());
         xcb_copy_area(c, pixmap, windowId_, gc_, int16_t((shown.x() - cell.x()) * s), int16_t((shown.y() - cell.y()) * s),
                       int16_t(at.x() * s), int16_t(at.y() * s), uint16_t(shown.width() * s), uint16_t(shown.height() * s));
         copied_ |= shown;
