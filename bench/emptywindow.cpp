@@ -52,32 +52,37 @@ class Copier {
 public:
     void Show(QWidget& window, bool black)
     {
-        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-        if (!c || !window.windowHandle() || !window.windowHandle()->isExposed())
+        if (!window.windowHandle() || !window.windowHandle()->isExposed())
             return;
         const auto id = static_cast<xcb_window_t>(window.winId());
         if (id != window_) {
+            // The X connection is found once for the window, as porukari's clock finds it: asking
+            // Qt's native interfaces for it is a look by name.
+            auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+            c_ = x11 ? x11->connection() : nullptr;
+            if (!c_)
+                return;
             window_ = id;
             const uint32_t noExposures[] = {0};
-            gc_ = xcb_generate_id(c);
-            xcb_create_gc(c, gc_, id, XCB_GC_GRAPHICS_EXPOSURES, noExposures);
+            gc_ = xcb_generate_id(c_);
+            xcb_create_gc(c_, gc_, id, XCB_GC_GRAPHICS_EXPOSURES, noExposures);
             const xcb_rectangle_t all{0, 0, kCell.width(), kCell.height()};
             for (int i = 0; i < 2; ++i) {
-                pixmaps_[i] = xcb_generate_id(c);
-                xcb_create_pixmap(c, 24, pixmaps_[i], id, kCell.width(), kCell.height());
+                pixmaps_[i] = xcb_generate_id(c_);
+                xcb_create_pixmap(c_, 24, pixmaps_[i], id, kCell.width(), kCell.height());
                 const uint32_t colour[] = {i == 0 ? 0x000000u : 0xffffffu};
-                xcb_change_gc(c, gc_, XCB_GC_FOREGROUND, colour);
-                xcb_poly_fill_rectangle(c, pixmaps_[i], gc_, 1, &all);
+                xcb_change_gc(c_, gc_, XCB_GC_FOREGROUND, colour);
+                xcb_poly_fill_rectangle(c_, pixmaps_[i], gc_, 1, &all);
             }
         }
-        xcb_copy_area(c, pixmaps_[black ? 0 : 1], id, gc_, 0, 0, int16_t(kDigits.x()), int16_t(kDigits.y()),
+        xcb_copy_area(c_, pixmaps_[black ? 0 : 1], id, gc_, 0, 0, int16_t(kDigits.x()), int16_t(kDigits.y()),
                       kCell.width(), kCell.height());
-        xcb_flush(c);
+        xcb_flush(c_);
     }
 
 private:
     static constexpr QSize kCell{40, 64};
+    xcb_connection_t* c_ = nullptr;
     xcb_window_t window_ = 0;
     xcb_gcontext_t gc_ = 0;
     xcb_pixmap_t pixmaps_[2] = {};
