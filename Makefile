@@ -4,7 +4,8 @@
 #                and the window under mutter, kwin_x11, xfwm4, icewm, weston and mutter on Wayland)
 #   make bench   print start-up, memory, CPU and tick-lag figures as ratios against references,
 #                then what the program and its X server cost together (make bench-desktop alone)
-#   make install build the program, then install it into $(DESTDIR)$(PREFIX) (default /usr/local)
+#   make install build the program, then install it into $(DESTDIR)$(PREFIX) (default /usr/local);
+#                make uninstall removes what it installed
 #   make deb     build the Debian packages with dpkg-buildpackage: $(BUILD)/deb/porukari_<version>_<arch>.deb
 #                and its -dbgsym package, with the .changes file lintian checks
 #   make fuzz    run each libFuzzer target for FUZZ_SECONDS (default 300); fails on any finding;
@@ -12,12 +13,13 @@
 #   make soak    run the program for SOAK_MINUTES (default 30), a mood every few seconds, and
 #                check it held; SOAK_SPEED=600 makes its clock run 600 times faster
 #   make test SANITIZE=1   the unit and widget tests under AddressSanitizer and UBSan
+#   make test-fresh        follow the README on a fresh minimal Debian 12 made with debootstrap (as root)
 
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup setup-run configure build program run test bench bench-desktop clean
+.PHONY: all setup setup-run setup-deb configure build program run test test-fresh bench bench-desktop clean
 
 all: build
 
@@ -28,6 +30,9 @@ setup:
 
 setup-run:
 	@scripts/setup run
+
+setup-deb:
+	@scripts/setup deb
 
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
 
@@ -42,8 +47,13 @@ program: setup-run
 	@$(CONFIGURE)
 	@ninja -C $(BUILD) porukari
 
+# Without a display the program says so in one line and ends with 1; make run then says how to
+# give it a virtual one.
 run: program
-	cd pictures && ../$(BUILD)/porukari
+	@cd pictures && ../$(BUILD)/porukari || { status=$$?; \
+	    [ $$status -ne 1 ] || [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ] || [ -n "$$QT_QPA_PLATFORM" ] || \
+	    echo "make run: for a virtual display run $$([ "$$(id -u)" -eq 0 ] || echo 'sudo ')apt-get install xvfb xauth, then xvfb-run -a make run" >&2; \
+	    exit $$status; }
 
 # The unit, widget and end-to-end tests run in one ctest, side by side: an end-to-end test spends
 # most of its time waiting for the program, so several run on each processor (four, eight at
@@ -70,10 +80,16 @@ test: build
 	@{ nice -n 19 $(MAKE) --no-print-directory fuzz-build && \
 	   flock $(BUILD)/tick-timing.lock fuzz/run $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS) $(FUZZ_TARGETS); \
 	 } >$(BUILD)/fuzz-smoke.log 2>&1 & fuzz=$$!; \
-	status=0; (cd $(BUILD) && ctest --output-on-failure -j $(E2E_JOBS)) || status=$$?; \
-	wait $$fuzz || { status=1; echo "make test: the fuzz smoke failed:" >&2; }; \
-	cat $(BUILD)/fuzz-smoke.log; exit $$status
+	{ (cd $(BUILD) && ctest --output-on-failure -j $(E2E_JOBS)); echo $$? >$(BUILD)/ctest.status; } 2>&1 | \
+	    tee $(BUILD)/ctest.log; \
+	fuzz_ok=1; wait $$fuzz || fuzz_ok=0; cat $(BUILD)/fuzz-smoke.log; echo; \
+	tests/summary $(BUILD)/ctest.log "$$(cat $(BUILD)/ctest.status)" $$fuzz_ok
 endif
+
+# The README's commands on a fresh minimal Debian 12 (scripts/fresh-system): as root, with
+# debootstrap; the packages it downloads stay in /var/cache/porukari-fresh for the next run.
+test-fresh:
+	@scripts/fresh-system
 
 # Both parts run, one after the other, even when the first misses a target.
 bench: build
@@ -126,11 +142,24 @@ clean:
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: install deb
+.PHONY: install uninstall deb
 
-install: program
+# sudo make install builds as the user who called sudo, so that the build stays theirs, and
+# installs as root. cmake --install lists what it installed in install_manifest.txt; uninstall
+# removes those files, and the pictures' directory once it is empty.
+install:
+	@if [ "$$(id -u)" -eq 0 ] && [ -n "$${SUDO_USER:-}" ] && [ "$$SUDO_USER" != root ]; then \
+	    sudo -u "$$SUDO_USER" $(MAKE) --no-print-directory program; \
+	else $(MAKE) --no-print-directory program; fi
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-# dpkg-buildpackage builds the packages in a copy of the tree under $(BUILD)/deb.
-deb: setup
+uninstall:
+	@[ -f $(BUILD)/install_manifest.txt ] || { echo "make uninstall: nothing was installed from $(BUILD)" >&2; exit 1; }
+	@while IFS= read -r f; do rm -fv "$$f" || exit 1; done <$(BUILD)/install_manifest.txt
+	@rmdir -v "$$(sed -n 's|/1\.bmp$$||p' $(BUILD)/install_manifest.txt)" 2>/dev/null || true
+	@rm -f $(BUILD)/install_manifest.txt
+
+# dpkg-buildpackage builds the packages in a copy of the tree under $(BUILD)/deb; it needs the
+# compiler, Qt and the packaging tools, not the test desktops.
+deb: setup-deb
 	JOBS=$(JOBS) packaging/make-deb $(BUILD)/deb
