@@ -38,8 +38,18 @@ void sayHeldMessages()
     heldMessages.clear();
 }
 
+// Without XDG_RUNTIME_DIR (over ssh, under xvfb-run) Qt makes a private runtime directory of
+// its own under /tmp and works on; its warning that it did so reads like an error and asks
+// nothing of the user.
+bool isRuntimeDirNotice(const QString& text)
+{
+    return text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"));
+}
+
 void holdStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
+    if (type == QtWarningMsg && isRuntimeDirNotice(text))
+        return;
     if (type != QtFatalMsg) {
         const auto str = [](const char* s) { return std::string(s ? s : ""); };
         heldMessages.push_back({type, str(context.category), str(context.file), str(context.function),
