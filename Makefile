@@ -145,19 +145,24 @@ DESTDIR ?=
 .PHONY: install uninstall deb
 
 # sudo make install builds as the user who called sudo, so that the build stays theirs, and
-# installs as root. cmake --install lists what it installed in install_manifest.txt; uninstall
-# removes those files, and the pictures' directory once it is empty.
+# installs as root. cmake --install lists what it installed in install_manifest.txt (without the
+# DESTDIR, and with no newline after the last file), which any later cmake --install of the build
+# replaces (the tests' installs into scratch directories too): make install keeps its own list,
+# DESTDIR included, and uninstall removes the files on it and the pictures' directory once empty.
+INSTALLED = $(BUILD)/installed-files.txt
+
 install:
 	@if [ "$$(id -u)" -eq 0 ] && [ -n "$${SUDO_USER:-}" ] && [ "$$SUDO_USER" != root ]; then \
 	    sudo -u "$$SUDO_USER" $(MAKE) --no-print-directory program; \
 	else $(MAKE) --no-print-directory program; fi
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	@{ sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt; echo; } >$(INSTALLED)
 
 uninstall:
-	@[ -f $(BUILD)/install_manifest.txt ] || { echo "make uninstall: nothing was installed from $(BUILD)" >&2; exit 1; }
-	@while IFS= read -r f; do rm -fv "$$f" || exit 1; done <$(BUILD)/install_manifest.txt
-	@rmdir -v "$$(sed -n 's|/1\.bmp$$||p' $(BUILD)/install_manifest.txt)" 2>/dev/null || true
-	@rm -f $(BUILD)/install_manifest.txt
+	@[ -f $(INSTALLED) ] || { echo "make uninstall: make install installed nothing from $(BUILD)" >&2; exit 1; }
+	@while IFS= read -r f; do [ -z "$$f" ] || rm -fv "$$f" || exit 1; done <$(INSTALLED)
+	@rmdir -v "$$(sed -n 's|/1\.bmp$$||p' $(INSTALLED))" 2>/dev/null || true
+	@rm -f $(INSTALLED)
 
 # dpkg-buildpackage builds the packages in a copy of the tree under $(BUILD)/deb; it needs the
 # compiler, Qt and the packaging tools, not the test desktops.
