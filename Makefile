@@ -134,3 +134,10 @@ install: program
 # dpkg-buildpackage builds the packages in a copy of the tree under $(BUILD)/deb.
 deb: setup
 	JOBS=$(JOBS) packaging/make-deb $(BUILD)/deb
+
+# A thousand starts under load, each waiting for the window and closing it (tests/soak/starts.py).
+STARTS ?= 1000
+
+.PHONY: starts
+starts: build
+	STARTS=$(STARTS) tests/e2e/run-under-x /usr/bin/python3 tests/soak/starts.py $(BUILD)/porukari
