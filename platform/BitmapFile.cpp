@@ -1,5 +1,7 @@
 #include "BitmapFile.h"
 
+#include <algorithm>
+
 namespace BitmapFile {
 
 namespace {
@@ -33,22 +35,75 @@ bool CompressionFits(std::uint32_t compression, std::uint16_t bits)
     }
 }
 
+// A run-length stream read in order, a buffer at a time, up to the end of the file.
+class StreamReader {
+public:
+    StreamReader(ByteSource& source, std::uint64_t from) : source_(source), pos_(from), end_(source.Size()) {}
+
+    // The next two bytes, or false when the file ends before them.
+    bool Pair(unsigned& first, unsigned& second)
+    {
+        unsigned char b[2];
+        for (unsigned char& c : b) {
+            if (pos_ >= end_)
+                return false;
+            if (pos_ - start_ >= filled_) {
+                start_ = pos_;
+                filled_ = source_.ReadAt(pos_, buffer_, static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer_, end_ - pos_)));
+                if (filled_ == 0)
+                    return false;
+            }
+            c = static_cast<unsigned char>(buffer_[pos_++ - start_]);
+        }
+        first = b[0];
+        second = b[1];
+        return true;
+    }
+    // Passes over n bytes; false when the file ends before them.
+    bool Skip(std::uint64_t n)
+    {
+        if (end_ - pos_ < n)
+            return false;
+        pos_ += n;
+        return true;
+    }
+
+private:
+    ByteSource& source_;
+    std::uint64_t pos_;
+    std::uint64_t end_;
+    std::uint64_t start_ = 0;  // where the buffer's bytes lie in the file
+    std::size_t filled_ = 0;
+    char buffer_[4096];
+};
+
+}  // namespace
+
+std::size_t MemorySource::ReadAt(std::uint64_t offset, char* to, std::size_t n)
+{
+    if (offset >= bytes_.size())
+        return 0;
+    const std::size_t count = std::min<std::size_t>(n, static_cast<std::size_t>(bytes_.size() - offset));
+    std::copy_n(bytes_.data() + offset, count, to);
+    return count;
+}
+
 // Walks a run-length stream the way the decoder reads it, without writing pixels. The stream
 // must end with its end-of-bitmap code or with the end-of-line code of the last row; every run
 // must fit in what is left of its row and every jump must stay inside the picture. The decoder
 // clips an overlong run, and for an absolute run that means it reads the rest of the run as
 // commands, so such a stream cannot be decoded as written.
-bool RleStreamSound(std::string_view b, std::size_t pos, const Header& h)
+bool RleStreamSound(ByteSource& source, const Header& h)
 {
+    StreamReader stream(source, h.dataOffset);
     const bool fourBits = h.compression == CompressionRle4;
     std::int64_t x = 0;
     std::int64_t y = 0;  // counted from the first row in the stream
     for (;;) {
-        if (b.size() - pos < 2)
+        unsigned count = 0;
+        unsigned code = 0;
+        if (!stream.Pair(count, code))
             return false;  // ran out before the end code
-        const unsigned count = static_cast<unsigned char>(b[pos]);
-        const unsigned code = static_cast<unsigned char>(b[pos + 1]);
-        pos += 2;
         if (count > 0) {  // a run of `count` pixels of one value (two alternating for RLE4)
             if (x + count > h.width)
                 return false;
@@ -64,11 +119,12 @@ bool RleStreamSound(std::string_view b, std::size_t pos, const Header& h)
         case 1:  // end of bitmap
             return true;
         case 2: {  // jump: so many pixels right and so many rows on
-            if (b.size() - pos < 2)
+            unsigned right = 0;
+            unsigned down = 0;
+            if (!stream.Pair(right, down))
                 return false;
-            x += static_cast<unsigned char>(b[pos]);
-            y += static_cast<unsigned char>(b[pos + 1]);
-            pos += 2;
+            x += right;
+            y += down;
             if (x > h.width || y >= h.height)
                 return false;
             break;
@@ -78,9 +134,8 @@ bool RleStreamSound(std::string_view b, std::size_t pos, const Header& h)
                 return false;
             std::size_t bytes = fourBits ? (code + 1) / 2 : code;
             bytes += bytes & 1;
-            if (b.size() - pos < bytes)
+            if (!stream.Skip(bytes))
                 return false;
-            pos += bytes;
             x += code;
             break;
         }
@@ -88,9 +143,20 @@ bool RleStreamSound(std::string_view b, std::size_t pos, const Header& h)
     }
 }
 
-}  // namespace
+CheckResult CheckBitmap(std::string_view bytes)
+{
+    CheckResult r = CheckHeaders(bytes.substr(0, HeadBytes), bytes.size());
+    const Header& h = r.header;
+    const bool rle = h.compression == CompressionRle8 || h.compression == CompressionRle4;
+    if (r.Ok() && rle && h.width != 0 && h.height != 0) {
+        MemorySource source(bytes);
+        if (!RleStreamSound(source, h))
+            r.defect = Defect::BrokenRle;
+    }
+    return r;
+}
 
-CheckResult CheckBitmap(std::string_view b)
+CheckResult CheckHeaders(std::string_view b, std::uint64_t fileSize)
 {
     CheckResult r;
     Header& h = r.header;
@@ -99,7 +165,7 @@ CheckResult CheckBitmap(std::string_view b)
         return r;
     };
 
-    if (b.size() > MaxFileBytes)
+    if (fileSize > MaxFileBytes)
         return refuse(Defect::FileTooLarge);
     if (b.size() < InfoSizeOffset + 4)
         return refuse(Defect::TooShort);
@@ -111,7 +177,7 @@ CheckResult CheckBitmap(std::string_view b)
     // 124 bytes) carry colour spaces and alpha masks that would be silently ignored.
     if (h.headerSize != 12 && h.headerSize != 40)
         return refuse(Defect::UnsupportedHeader);
-    if (b.size() < FileHeaderBytes + h.headerSize)
+    if (b.size() < FileHeaderBytes + h.headerSize)  // b holds all of the file up to HeadBytes
         return refuse(Defect::TruncatedHeader);
 
     const std::size_t p = InfoSizeOffset + 4;
@@ -191,18 +257,15 @@ CheckResult CheckBitmap(std::string_view b)
 
     // The decoder ignores an offset into the headers (it reads on from where the palette ends)
     // and follows one past the end (reading nothing); both mean the file is not what it says.
-    if (h.dataOffset < tableEnd || h.dataOffset > b.size())
+    if (h.dataOffset < tableEnd || h.dataOffset > fileSize)
         return refuse(Defect::BadDataOffset);
 
     // A picture of zero width or height has no pixels, so nothing after the headers is read.
     if (h.width == 0 || h.height == 0)
         return r;
-    if (h.compression == CompressionRle8 || h.compression == CompressionRle4) {
-        if (!RleStreamSound(b, h.dataOffset, h))
-            return refuse(Defect::BrokenRle);
-    } else {
+    if (h.compression != CompressionRle8 && h.compression != CompressionRle4) {
         const std::int64_t needed = RowStride(width, h.bitCount) * height;
-        if (static_cast<std::int64_t>(b.size() - h.dataOffset) < needed)
+        if (static_cast<std::int64_t>(fileSize - h.dataOffset) < needed)
             return refuse(Defect::TruncatedPixels);
     }
     return r;

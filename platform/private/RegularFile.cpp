@@ -57,3 +57,20 @@ RegularFile::Contents RegularFile::Read(std::size_t limit)
     bytes.resize(got);
     return contents;
 }
+
+RegularFile::Part RegularFile::ReadAt(std::uint64_t offset, char* to, std::size_t n)
+{
+    Part part;
+    part.failed = fd_ < 0;
+    while (!part.failed && part.bytes < n) {
+        const ssize_t got = ::pread(fd_, to + part.bytes, n - part.bytes, static_cast<off_t>(offset + part.bytes));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            part.failed = true;
+        if (got <= 0)
+            break;
+        part.bytes += static_cast<std::size_t>(got);
+    }
+    return part;
+}

@@ -31,6 +31,13 @@ public:
     // read, or one whose size says 0 (as in /proc), is read as it is, within the limit.
     Contents Read(std::size_t limit);
 
+    struct Part {
+        std::size_t bytes = 0;  // fewer than asked only at the end of the file or on an error
+        bool failed = false;    // a read error ended the reading
+    };
+    // Reads up to n bytes at offset into `to`, without moving on from where the file stands.
+    Part ReadAt(std::uint64_t offset, char* to, std::size_t n);
+
 private:
     int fd_ = -1;
     std::uint64_t size_ = 0;
