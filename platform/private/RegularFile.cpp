@@ -45,14 +45,11 @@ RegularFile::Contents RegularFile::Read(std::size_t limit)
                 break;
             bytes.resize(std::min(bytes.size() * 2, most));
         }
-        const ssize_t n = ::read(fd_, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            contents.readFailed = true;
-        if (n <= 0)
-            break;
-        got += static_cast<std::size_t>(n);
+        const Part part = ReadAt(got, bytes.data() + got, bytes.size() - got);
+        got += part.bytes;
+        contents.readFailed = part.failed;
+        if (part.failed || got < bytes.size())
+            break;  // an error, or the end of the file
     }
     bytes.resize(got);
     return contents;
