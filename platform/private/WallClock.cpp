@@ -14,18 +14,17 @@ timespec WallClockReading()
 
 void ReadTimeZoneAgain()
 {
-    // tzset() reads a zone file again only when TZ names another zone than it did last time, or,
-    // without TZ, when /etc/localtime has become another file or one written in a later second.
-    // So for a moment the zone is a rule that names no file, and then the zone it really is.
-    const char* tz = std::getenv("TZ");
-    const bool named = tz != nullptr;
-    const std::string zone = named ? tz : "";
-    setenv("TZ", "UTC0", 1);
-    tzset();
-    if (named)
+    // tzset() reads the zone file again when, without TZ, /etc/localtime has become another file
+    // or one written in a later second; but with TZ naming a file, only when TZ's text changed.
+    // So TZ names a rule without a file for a moment. Changing a variable that is there already
+    // replaces its entry in place: the environment's array, which other threads may be reading,
+    // stays where it is.
+    if (const char* tz = std::getenv("TZ"); tz != nullptr) {
+        const std::string zone = tz;
+        setenv("TZ", "UTC0", 1);
+        tzset();
         setenv("TZ", zone.c_str(), 1);
-    else
-        unsetenv("TZ");
+    }
     tzset();
 }
 

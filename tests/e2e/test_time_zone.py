@@ -71,10 +71,22 @@ def namespaces_refused():
     """Why a private mount namespace with an overlay on /etc cannot be had here, or None."""
     if not shutil.which("unshare") or not shutil.which("nsenter"):
         return "unshare or nsenter missing"
-    probe = subprocess.run(namespace_wrapper() + ["true"], stderr=subprocess.PIPE, text=True)
-    if probe.returncode != 0:
-        return "a private mount namespace with an overlay on /etc is refused: " + probe.stderr.strip()
-    return None
+    probe = subprocess.Popen(namespace_wrapper() + ["sleep", "30"], stderr=subprocess.PIPE, text=True)
+    try:
+        # Once its /etc is the overlay (the link there is the namespace's own), enter it as the
+        # test will.
+        deadline = time.monotonic() + 5
+        while probe.poll() is None and time.monotonic() < deadline:
+            entered = subprocess.run(["nsenter", "-t", str(probe.pid), "-m", "readlink", "/etc/localtime"],
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            if entered.stdout.strip().endswith(EAST[0]):
+                return None
+            time.sleep(0.05)
+        if probe.poll() is not None:
+            return "a private mount namespace with an overlay on /etc is refused: " + probe.stderr.read().strip()
+        return "the private mount namespace cannot be entered: " + entered.stderr.strip()
+    finally:
+        end(probe)
 
 
 def start_in_system_zone():
