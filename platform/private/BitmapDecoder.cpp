@@ -70,8 +70,9 @@ void SpreadNarrowChannels(QImage& image, const BitmapFile::Header& h)
 }
 
 // The file as Qt's reader reads it: the headers from a copy that may be changed for the reader,
-// the rest from the file, in the parts the reader asks for. Remembers a file that gave fewer
-// bytes than its size said (it shrank, or reading failed).
+// the rest from the file, in the parts the reader asks for. Small reads go through a buffer, as
+// a run-length stream is read a byte at a time. Remembers a file that gave fewer bytes than
+// its size said (it shrank, or reading failed).
 class FileDevice final : public QIODevice {
 public:
     FileDevice(const std::string& head, BitmapFile::ByteSource& file) : head_(head), file_(file) {}
@@ -87,27 +88,53 @@ public:
 protected:
     qint64 readData(char* to, qint64 most) override
     {
-        const std::uint64_t end = std::min(file_.Size(), at_ + static_cast<std::uint64_t>(most));
+        const std::uint64_t end = std::min(file_.Size(), at_ + static_cast<std::uint64_t>(std::max<qint64>(most, 0)));
         const std::uint64_t start = at_;
         if (at_ < head_.size() && at_ < end) {
             const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(head_.size(), end) - at_);
             std::copy_n(head_.data() + at_, n, to);
             at_ += n;
         }
-        if (at_ < end) {
-            const auto wanted = static_cast<std::size_t>(end - at_);
-            const std::size_t got = file_.ReadAt(at_, to + (at_ - start), wanted);
+        while (at_ < end) {
+            const std::size_t got = fromFile(to + (at_ - start), static_cast<std::size_t>(end - at_));
+            if (got == 0)
+                break;
             at_ += got;
-            short_ = short_ || got < wanted;
         }
         return static_cast<qint64>(at_ - start);
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
+    static constexpr std::size_t BufferBytes = 64 * 1024;
+
+    // Up to n bytes at at_ (all inside the file's size); 0 where the file gave none.
+    std::size_t fromFile(char* to, std::size_t n)
+    {
+        if (n >= BufferBytes)
+            return take(file_.ReadAt(at_, to, n), n);
+        if (at_ < bufferAt_ || at_ >= bufferAt_ + buffered_) {
+            buffer_.resize(BufferBytes);
+            const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(BufferBytes, file_.Size() - at_));
+            bufferAt_ = at_;
+            buffered_ = take(file_.ReadAt(at_, buffer_.data(), wanted), wanted);
+        }
+        const std::size_t count = std::min<std::size_t>(n, static_cast<std::size_t>(bufferAt_ + buffered_ - at_));
+        std::copy_n(buffer_.data() + (at_ - bufferAt_), count, to);
+        return count;
+    }
+    std::size_t take(std::size_t got, std::size_t wanted)
+    {
+        short_ = short_ || got < wanted;
+        return got;
+    }
+
     const std::string& head_;
     BitmapFile::ByteSource& file_;
     std::uint64_t at_ = 0;
+    std::string buffer_;
+    std::uint64_t bufferAt_ = 0;
+    std::size_t buffered_ = 0;
     bool short_ = false;
 };
 

@@ -68,14 +68,17 @@ public:
         const auto count = static_cast<std::size_t>(end - std::min(offset, end));
         std::copy_n(bytes_.data() + offset, count, to);
         read_ += count;
+        ++calls_;
         return count;
     }
     std::uint64_t Read() const { return read_; }
+    int Calls() const { return calls_; }
 
 private:
     std::string bytes_;
     std::uint64_t shrinksTo_;
     std::uint64_t read_ = 0;
+    int calls_ = 0;
 };
 
 // Where a load that must fail is pointed.
@@ -436,36 +439,42 @@ private slots:
     }
 
     // Choosing the same mood again reads the file again: a changed file shows its new picture.
-    // The headers are checked before any pixel is read, and a file is read once, in parts:
-    // a picture refused for its size costs the reading of its headers only. The run-length
-    // stream is read twice, walked and then decoded.
+    // The headers are checked before any pixel is read, and a file is read once, in parts of
+    // many bytes: a picture refused for its size costs the reading of its headers only. The
+    // run-length stream, which the decoder takes a byte at a time, is read twice, walked and
+    // then decoded, each time in one part.
     void readsOnlyWhatItNeeds_data()
     {
         QTest::addColumn<std::string>("bytes");
         QTest::addColumn<bool>("valid");
         QTest::addColumn<qint64>("read");
+        QTest::addColumn<int>("calls");  // at most
         const std::string wide = bmp::file(bmp::header40(20000, 30, 24), "", std::string(30 * 60000, '\xff'));
-        QTest::newRow("20000 wide: the headers alone") << wide << false << qint64(BitmapFile::HeadBytes);
+        QTest::newRow("20000 wide: the headers alone") << wide << false << qint64(BitmapFile::HeadBytes) << 1;
         const std::string cut = bmp::solid(300, 300, Red);
         QTest::newRow("pixels cut short: the headers alone")
-            << cut.substr(0, cut.size() - 1) << false << qint64(BitmapFile::HeadBytes);
-        const std::string plain = bmp::solid(300, 300, Red);
-        QTest::newRow("300 x 300: the whole file, once") << plain << true << qint64(plain.size());
-        const std::string rle = Rle(bmp::RLE8, 2, 2, bmp::bytes({2, 1, 0, 0, 2, 2, 0, 1}));
-        QTest::newRow("RLE8: the stream twice")
-            << rle << true << qint64(rle.size() + (rle.size() - 14 - 40 - FourEntries.size()));
+            << cut.substr(0, cut.size() - 1) << false << qint64(BitmapFile::HeadBytes) << 1;
+        const std::string plain = bmp::solid(300, 300, Red);  // 270 kB: rows of 900 bytes
+        QTest::newRow("300 x 300: the whole file, once") << plain << true << qint64(plain.size()) << 6;
+        std::string stream;  // longer than the headers' part, so the decoder reads it from the file
+        for (int y = 0; y < 400; ++y)
+            stream += bmp::bytes({200, 1, 200, 1, 0, 0});  // a row of entry 1, end of line
+        const std::string rle = Rle(bmp::RLE8, 400, 400, stream);
+        QTest::newRow("RLE8: the stream twice") << rle << true << qint64(rle.size() + stream.size()) << 3;
     }
     void readsOnlyWhatItNeeds()
     {
         QFETCH(std::string, bytes);
         QFETCH(bool, valid);
         QFETCH(qint64, read);
+        QFETCH(int, calls);
         CountingSource source(bytes);
         if (valid)
             QVERIFY(!DecodeBitmap(source).isNull());
         else
             QVERIFY_THROWS_EXCEPTION(EInvalidGraphic, DecodeBitmap(source));
         QCOMPARE(qint64(source.Read()), read);
+        QVERIFY2(source.Calls() <= calls, qPrintable(QString("%1 reads").arg(source.Calls())));
     }
 
     // A file that gives fewer bytes than its size said (cut short while the picture is read) is
