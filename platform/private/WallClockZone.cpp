@@ -55,17 +55,21 @@ WallClockZone::~WallClockZone()
 
 void WallClockZone::watch()
 {
-    // The old file's watch goes; its IN_IGNORED then names a watch no longer ours.
+    // The old watches go (the directory's stays where it is the same, as it keeps its number);
+    // the IN_IGNORED of one that went then names a watch no longer ours.
+    const int oldDir = dirWatch_;
     if (fileWatch_ >= 0)
         inotify_rm_watch(fd_, fileWatch_);
     fileWatch_ = dirWatch_ = -1;
     const std::string path = ZoneFile();
     const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return;
-    name_ = path.substr(slash + 1);
-    dirWatch_ = inotify_add_watch(fd_, slash == 0 ? "/" : path.substr(0, slash).c_str(), NameEvents);
-    fileWatch_ = inotify_add_watch(fd_, path.c_str(), FileEvents);  // a missing file: -1, the name watch waits
+    if (slash != std::string::npos) {
+        name_ = path.substr(slash + 1);
+        dirWatch_ = inotify_add_watch(fd_, slash == 0 ? "/" : path.substr(0, slash).c_str(), NameEvents);
+        fileWatch_ = inotify_add_watch(fd_, path.c_str(), FileEvents);  // a missing file: -1, the name watch waits
+    }
+    if (oldDir >= 0 && oldDir != dirWatch_)
+        inotify_rm_watch(fd_, oldDir);
 }
 
 void WallClockZone::onEvents()
