@@ -1,6 +1,5 @@
 #include "BitmapFile.h"
 
-#include <algorithm>
 
 namespace BitmapFile {
 
@@ -35,58 +34,7 @@ bool CompressionFits(std::uint32_t compression, std::uint16_t bits)
     }
 }
 
-// A run-length stream read in order, a buffer at a time, up to the end of the file.
-class StreamReader {
-public:
-    StreamReader(ByteSource& source, std::uint64_t from) : source_(source), pos_(from), end_(source.Size()) {}
-
-    // The next two bytes, or false when the file ends before them.
-    bool Pair(unsigned& first, unsigned& second)
-    {
-        unsigned char b[2];
-        for (unsigned char& c : b) {
-            if (pos_ >= end_)
-                return false;
-            if (pos_ - start_ >= filled_) {
-                start_ = pos_;
-                filled_ = source_.ReadAt(pos_, buffer_, static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer_, end_ - pos_)));
-                if (filled_ == 0)
-                    return false;
-            }
-            c = static_cast<unsigned char>(buffer_[pos_++ - start_]);
-        }
-        first = b[0];
-        second = b[1];
-        return true;
-    }
-    // Passes over n bytes; false when the file ends before them.
-    bool Skip(std::uint64_t n)
-    {
-        if (end_ - pos_ < n)
-            return false;
-        pos_ += n;
-        return true;
-    }
-
-private:
-    ByteSource& source_;
-    std::uint64_t pos_;
-    std::uint64_t end_;
-    std::uint64_t start_ = 0;  // where the buffer's bytes lie in the file
-    std::size_t filled_ = 0;
-    char buffer_[4096];
-};
-
 }  // namespace
-
-std::size_t MemorySource::ReadAt(std::uint64_t offset, char* to, std::size_t n)
-{
-    if (offset >= bytes_.size())
-        return 0;
-    const std::size_t count = std::min<std::size_t>(n, static_cast<std::size_t>(bytes_.size() - offset));
-    std::copy_n(bytes_.data() + offset, count, to);
-    return count;
-}
 
 // Walks a run-length stream the way the decoder reads it, without writing pixels. The stream
 // must end with its end-of-bitmap code or with the end-of-line code of the last row; every run

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "ByteSource.h"
+
 namespace BitmapFile {
 
 // The largest picture file read at all; a larger one is an invalid bitmap. A 32-bit picture at
@@ -73,28 +75,6 @@ struct CheckResult {
     Defect defect = Defect::None;
     Header header;                   // filled as far as the checks got
     bool Ok() const { return defect == Defect::None; }
-};
-
-// Where a file's bytes lie: a file read in parts, or bytes in memory.
-class ByteSource {
-public:
-    virtual ~ByteSource() = default;
-    // The file's size in bytes.
-    virtual std::uint64_t Size() const = 0;
-    // Copies up to n bytes from offset into `to` and says how many: fewer only at the end of
-    // the file, or where reading failed.
-    virtual std::size_t ReadAt(std::uint64_t offset, char* to, std::size_t n) = 0;
-};
-
-// The same for bytes in memory.
-class MemorySource final : public ByteSource {
-public:
-    explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
-    std::uint64_t Size() const override { return bytes_.size(); }
-    std::size_t ReadAt(std::uint64_t offset, char* to, std::size_t n) override;
-
-private:
-    std::string_view bytes_;
 };
 
 // Checks what the headers tell, before any pixel is read: head is the file's first
