@@ -168,3 +168,10 @@ uninstall:
 # compiler, Qt and the packaging tools, not the test desktops.
 deb: setup-deb
 	JOBS=$(JOBS) packaging/make-deb $(BUILD)/deb
+
+# A thousand starts under load, each waiting for the window and closing it (tests/soak/starts.py).
+STARTS ?= 1000
+
+.PHONY: starts
+starts: build
+	STARTS=$(STARTS) tests/e2e/run-under-x /usr/bin/python3 tests/soak/starts.py $(BUILD)/porukari

@@ -1,5 +1,6 @@
 #include "BitmapFile.h"
 
+
 namespace BitmapFile {
 
 namespace {
@@ -33,22 +34,24 @@ bool CompressionFits(std::uint32_t compression, std::uint16_t bits)
     }
 }
 
+}  // namespace
+
 // Walks a run-length stream the way the decoder reads it, without writing pixels. The stream
 // must end with its end-of-bitmap code or with the end-of-line code of the last row; every run
 // must fit in what is left of its row and every jump must stay inside the picture. The decoder
 // clips an overlong run, and for an absolute run that means it reads the rest of the run as
 // commands, so such a stream cannot be decoded as written.
-bool RleStreamSound(std::string_view b, std::size_t pos, const Header& h)
+bool RleStreamSound(ByteSource& source, const Header& h)
 {
+    StreamReader stream(source, h.dataOffset);
     const bool fourBits = h.compression == CompressionRle4;
     std::int64_t x = 0;
     std::int64_t y = 0;  // counted from the first row in the stream
     for (;;) {
-        if (b.size() - pos < 2)
+        unsigned count = 0;
+        unsigned code = 0;
+        if (!stream.Pair(count, code))
             return false;  // ran out before the end code
-        const unsigned count = static_cast<unsigned char>(b[pos]);
-        const unsigned code = static_cast<unsigned char>(b[pos + 1]);
-        pos += 2;
         if (count > 0) {  // a run of `count` pixels of one value (two alternating for RLE4)
             if (x + count > h.width)
                 return false;
@@ -64,11 +67,12 @@ bool RleStreamSound(std::string_view b, std::size_t pos, const Header& h)
         case 1:  // end of bitmap
             return true;
         case 2: {  // jump: so many pixels right and so many rows on
-            if (b.size() - pos < 2)
+            unsigned right = 0;
+            unsigned down = 0;
+            if (!stream.Pair(right, down))
                 return false;
-            x += static_cast<unsigned char>(b[pos]);
-            y += static_cast<unsigned char>(b[pos + 1]);
-            pos += 2;
+            x += right;
+            y += down;
             if (x > h.width || y >= h.height)
                 return false;
             break;
@@ -78,9 +82,8 @@ bool RleStreamSound(std::string_view b, std::size_t pos, const Header& h)
                 return false;
             std::size_t bytes = fourBits ? (code + 1) / 2 : code;
             bytes += bytes & 1;
-            if (b.size() - pos < bytes)
+            if (!stream.Skip(bytes))
                 return false;
-            pos += bytes;
             x += code;
             break;
         }
@@ -88,9 +91,20 @@ bool RleStreamSound(std::string_view b, std::size_t pos, const Header& h)
     }
 }
 
-}  // namespace
+CheckResult CheckBitmap(std::string_view bytes)
+{
+    CheckResult r = CheckHeaders(bytes.substr(0, HeadBytes), bytes.size());
+    const Header& h = r.header;
+    const bool rle = h.compression == CompressionRle8 || h.compression == CompressionRle4;
+    if (r.Ok() && rle && h.width != 0 && h.height != 0) {
+        MemorySource source(bytes);
+        if (!RleStreamSound(source, h))
+            r.defect = Defect::BrokenRle;
+    }
+    return r;
+}
 
-CheckResult CheckBitmap(std::string_view b)
+CheckResult CheckHeaders(std::string_view b, std::uint64_t fileSize)
 {
     CheckResult r;
     Header& h = r.header;
@@ -99,7 +113,7 @@ CheckResult CheckBitmap(std::string_view b)
         return r;
     };
 
-    if (b.size() > MaxFileBytes)
+    if (fileSize > MaxFileBytes)
         return refuse(Defect::FileTooLarge);
     if (b.size() < InfoSizeOffset + 4)
         return refuse(Defect::TooShort);
@@ -111,7 +125,7 @@ CheckResult CheckBitmap(std::string_view b)
     // 124 bytes) carry colour spaces and alpha masks that would be silently ignored.
     if (h.headerSize != 12 && h.headerSize != 40)
         return refuse(Defect::UnsupportedHeader);
-    if (b.size() < FileHeaderBytes + h.headerSize)
+    if (b.size() < FileHeaderBytes + h.headerSize)  // b holds all of the file up to HeadBytes
         return refuse(Defect::TruncatedHeader);
 
     const std::size_t p = InfoSizeOffset + 4;
@@ -191,18 +205,15 @@ CheckResult CheckBitmap(std::string_view b)
 
     // The decoder ignores an offset into the headers (it reads on from where the palette ends)
     // and follows one past the end (reading nothing); both mean the file is not what it says.
-    if (h.dataOffset < tableEnd || h.dataOffset > b.size())
+    if (h.dataOffset < tableEnd || h.dataOffset > fileSize)
         return refuse(Defect::BadDataOffset);
 
     // A picture of zero width or height has no pixels, so nothing after the headers is read.
     if (h.width == 0 || h.height == 0)
         return r;
-    if (h.compression == CompressionRle8 || h.compression == CompressionRle4) {
-        if (!RleStreamSound(b, h.dataOffset, h))
-            return refuse(Defect::BrokenRle);
-    } else {
+    if (h.compression != CompressionRle8 && h.compression != CompressionRle4) {
         const std::int64_t needed = RowStride(width, h.bitCount) * height;
-        if (static_cast<std::int64_t>(b.size() - h.dataOffset) < needed)
+        if (static_cast<std::int64_t>(fileSize - h.dataOffset) < needed)
             return refuse(Defect::TruncatedPixels);
     }
     return r;

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "ByteSource.h"
+
 namespace BitmapFile {
 
 // The largest picture file read at all; a larger one is an invalid bitmap. A 32-bit picture at
@@ -22,6 +24,9 @@ inline constexpr std::int64_t MaxPixelBytes = 64 * 1024 * 1024;
 
 // The file header's size; the information header follows it.
 inline constexpr std::size_t FileHeaderBytes = 14;
+// The most that the headers, the bit masks and the palette take together: the start of a file
+// that its header checks read.
+inline constexpr std::size_t HeadBytes = FileHeaderBytes + 40 + 3 * 4 + 256 * 4;
 
 // Values of the information header's compression field.
 inline constexpr std::uint32_t CompressionNone = 0;
@@ -72,11 +77,19 @@ struct CheckResult {
     bool Ok() const { return defect == Defect::None; }
 };
 
-// Checks a whole file's bytes. An empty file is not a bitmap to check: callers treat it as an
-// empty picture before calling this (it reports TooShort). A file whose headers give a width or
-// a height of 0 passes as an empty picture when its headers are whole and its data offset lies
-// in the file; it has no pixel data to check. Runs in time linear in the size and
-// allocates nothing.
+// Checks what the headers tell, before any pixel is read: head is the file's first
+// min(fileSize, HeadBytes) bytes. Uncompressed pixel data must fit in fileSize; a run-length
+// stream is left to RleStreamSound. An empty file is not a bitmap to check: callers treat it as
+// an empty picture before calling this (it reports TooShort). A file whose headers give a width
+// or a height of 0 passes as an empty picture when its headers are whole and its data offset
+// lies in the file; it has no pixel data to check. Allocates nothing.
+CheckResult CheckHeaders(std::string_view head, std::uint64_t fileSize);
+
+// Whether the run-length stream of a picture whose headers passed reads to its end inside the
+// picture, walked in parts from source without writing pixels. Linear in the stream's length.
+bool RleStreamSound(ByteSource& source, const Header& header);
+
+// Both checks on a whole file's bytes.
 CheckResult CheckBitmap(std::string_view bytes);
 
 // A colour channel's mask: the lowest bit it covers and how many bits, when they are one

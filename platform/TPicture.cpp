@@ -1,7 +1,9 @@
 #include "TPicture.h"
 
-#include <string>
-#include <utility>
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdint>
 
 #include "BitmapFile.h"
 #include "private/RegularFile.h"
@@ -19,23 +21,33 @@ namespace {
     throw EFOpenError(FormatMessage(SFOpenError, {fileName}));
 }
 
-// Reads a whole picture file: only a regular file, opened without waiting, so a directory, a
-// FIFO or a device is an open error rather than a hang or an endless read. A file over the
-// size limit is refused before reading, and again if it grows while being read.
-std::string ReadPictureFile(const String& fileName)
-{
-    RegularFile file(fileName.c_str());
-    if (!file.IsOpen())
-        ThrowOpenError(fileName);
-    if (file.Size() > BitmapFile::MaxFileBytes)
-        ThrowInvalidBitmap();
-    RegularFile::Contents contents = file.Read(BitmapFile::MaxFileBytes);
-    if (contents.readFailed)
-        ThrowOpenError(fileName);
-    if (contents.bytes.size() > BitmapFile::MaxFileBytes)
-        ThrowInvalidBitmap();
-    return std::move(contents.bytes);
-}
+// A picture file read in the parts the decoder asks for, up to the size it had when opened.
+class PictureFile final : public BitmapFile::ByteSource {
+public:
+    explicit PictureFile(RegularFile& file) : file_(file) {}
+    std::uint64_t Size() const override { return file_.Size(); }
+    std::size_t ReadAt(std::uint64_t offset, char* to, std::size_t n) override
+    {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(n, Size() - std::min(offset, Size())));
+        const RegularFile::Part part = file_.ReadAt(offset, to, want);
+        failed_ = failed_ || part.failed;
+        return part.bytes;
+    }
+    bool Failed() const { return failed_; }
+
+private:
+    RegularFile& file_;
+    bool failed_ = false;
+};
+
+// After a load, good or refused, the C library gives back to the system what the load's buffers
+// left free in its heap: a big picture would otherwise keep its memory for the rest of the run.
+struct GiveBackMemory {
+    GiveBackMemory() = default;
+    GiveBackMemory(const GiveBackMemory&) = delete;
+    GiveBackMemory& operator=(const GiveBackMemory&) = delete;
+    ~GiveBackMemory() { malloc_trim(0); }
+};
 
 }  // namespace
 
@@ -47,12 +59,31 @@ TPicture::~TPicture() = default;
 
 void TPicture::LoadFromFile(const String& fileName)
 {
-    const std::string bytes = ReadPictureFile(fileName);
-    LoadFromData(bytes);
+    const GiveBackMemory giveBack;
+    // Only a regular file, opened without waiting, so a directory, a FIFO or a device is an open
+    // error rather than a hang or an endless read.
+    RegularFile file(fileName.c_str());
+    if (!file.IsOpen())
+        ThrowOpenError(fileName);
+    if (file.Size() > BitmapFile::MaxFileBytes)
+        ThrowInvalidBitmap();
+    PictureFile source(file);
+    QImage decoded;
+    try {
+        decoded = DecodeBitmap(source);
+    } catch (const EInvalidGraphic&) {
+        if (source.Failed())
+            ThrowOpenError(fileName);
+        throw;
+    }
+    data_->image.swap(decoded);
+    if (OnChange)
+        OnChange();
 }
 
 void TPicture::LoadFromData(std::string_view bytes)
 {
+    const GiveBackMemory giveBack;
     QImage decoded = DecodeBitmap(bytes);
     data_->image.swap(decoded);
     if (OnChange)

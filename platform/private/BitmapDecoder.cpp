@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include <QBuffer>
-#include <QByteArray>
+#include <QIODevice>
 #include <QImageReader>
 
 #include "BitmapFile.h"
@@ -70,56 +69,124 @@ void SpreadNarrowChannels(QImage& image, const BitmapFile::Header& h)
     }
 }
 
+// The file as Qt's reader reads it: the headers from a copy that may be changed for the reader,
+// the rest from the file, in the parts the reader asks for. Small reads go through a buffer, as
+// a run-length stream is read a byte at a time. Remembers a file that gave fewer bytes than
+// its size said (it shrank, or reading failed).
+class FileDevice final : public QIODevice {
+public:
+    FileDevice(const std::string& head, BitmapFile::ByteSource& file) : head_(head), file_(file) {}
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return static_cast<qint64>(file_.Size()); }
+    bool seek(qint64 pos) override
+    {
+        at_ = static_cast<std::uint64_t>(pos);
+        return QIODevice::seek(pos);
+    }
+    bool CameShort() const { return short_; }
+
+protected:
+    qint64 readData(char* to, qint64 most) override
+    {
+        const std::uint64_t end = std::min(file_.Size(), at_ + static_cast<std::uint64_t>(std::max<qint64>(most, 0)));
+        const std::uint64_t start = at_;
+        if (at_ < head_.size() && at_ < end) {
+            const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(head_.size(), end) - at_);
+            std::copy_n(head_.data() + at_, n, to);
+            at_ += n;
+        }
+        while (at_ < end) {
+            const std::size_t got = fromFile(to + (at_ - start), static_cast<std::size_t>(end - at_));
+            if (got == 0)
+                break;
+            at_ += got;
+        }
+        return static_cast<qint64>(at_ - start);
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    static constexpr std::size_t BufferBytes = 64 * 1024;
+
+    // Up to n bytes at at_ (all inside the file's size); 0 where the file gave none.
+    std::size_t fromFile(char* to, std::size_t n)
+    {
+        if (n >= BufferBytes)
+            return take(file_.ReadAt(at_, to, n), n);
+        if (at_ < bufferAt_ || at_ >= bufferAt_ + buffered_) {
+            buffer_.resize(BufferBytes);
+            const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(BufferBytes, file_.Size() - at_));
+            bufferAt_ = at_;
+            buffered_ = take(file_.ReadAt(at_, buffer_.data(), wanted), wanted);
+        }
+        const std::size_t count = std::min<std::size_t>(n, static_cast<std::size_t>(bufferAt_ + buffered_ - at_));
+        std::copy_n(buffer_.data() + (at_ - bufferAt_), count, to);
+        return count;
+    }
+    std::size_t take(std::size_t got, std::size_t wanted)
+    {
+        short_ = short_ || got < wanted;
+        return got;
+    }
+
+    const std::string& head_;
+    BitmapFile::ByteSource& file_;
+    std::uint64_t at_ = 0;
+    std::string buffer_;
+    std::uint64_t bufferAt_ = 0;
+    std::size_t buffered_ = 0;
+    bool short_ = false;
+};
+
 }  // namespace
 
 QImage DecodeBitmap(std::string_view bytes)
 {
-    if (bytes.empty())
+    BitmapFile::MemorySource source(bytes);
+    return DecodeBitmap(source);
+}
+
+QImage DecodeBitmap(BitmapFile::ByteSource& file)
+{
+    if (file.Size() == 0)
         return QImage();
-    const BitmapFile::CheckResult check = BitmapFile::CheckBitmap(bytes);
+    std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), BitmapFile::HeadBytes)), '\0');
+    head.resize(file.ReadAt(0, head.data(), head.size()));
+    const BitmapFile::CheckResult check = BitmapFile::CheckHeaders(head, file.Size());
     if (!check.Ok())
         ThrowInvalidBitmap();
     const BitmapFile::Header& h = check.header;
     if (h.width == 0 || h.height == 0)
         return QImage();  // no pixels: an empty picture, as for a file of zero bytes
+    const bool rle = h.compression == BitmapFile::CompressionRle8 ||
+                     h.compression == BitmapFile::CompressionRle4;
+    if (rle && !BitmapFile::RleStreamSound(file, h))
+        ThrowInvalidBitmap();
 
-    std::string narrowed;
     // A palette longer than the pixels can index: Qt's reader would try to store every entry
     // and warn once for each one past the last index. Tell it only as many as are used.
     constexpr std::size_t coloursUsedAt = BitmapFile::FileHeaderBytes + 32;
     if (h.headerSize == 40 && h.bitCount <= 8 && h.colours > (1u << h.bitCount)) {
-        narrowed.assign(bytes);
         const std::uint32_t used = 1u << h.bitCount;
         for (int byte = 0; byte < 4; ++byte)
-            narrowed[coloursUsedAt + byte] = static_cast<char>(used >> (8 * byte));
-        bytes = narrowed;
+            head[coloursUsedAt + byte] = static_cast<char>(used >> (8 * byte));
     }
     if (h.compression == BitmapFile::CompressionBitFields) {
         const std::uint32_t masks[3] = {NarrowMask(h.redMask), NarrowMask(h.greenMask), NarrowMask(h.blueMask)};
-        if (masks[0] != h.redMask || masks[1] != h.greenMask || masks[2] != h.blueMask) {
-            if (narrowed.empty())
-                narrowed.assign(bytes);
-            for (int i = 0; i < 3; ++i) {
-                for (int byte = 0; byte < 4; ++byte)
-                    narrowed[BitmapFile::FileHeaderBytes + h.headerSize + 4 * i + byte] =
-                        static_cast<char>(masks[i] >> (8 * byte));
-            }
-            bytes = narrowed;
+        for (int i = 0; i < 3; ++i) {
+            for (int byte = 0; byte < 4; ++byte)
+                head[BitmapFile::FileHeaderBytes + h.headerSize + 4 * i + byte] = static_cast<char>(masks[i] >> (8 * byte));
         }
     }
 
-    const QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer;
-    buffer.setData(data);
-    if (!buffer.open(QIODevice::ReadOnly))
+    FileDevice device(head, file);
+    if (!device.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         ThrowInvalidBitmap();
-    QImageReader reader(&buffer, "bmp");
+    QImageReader reader(&device, "bmp");
     reader.setAutoDetectImageFormat(false);  // the BMP reader or nothing
     const AllocationLimit limit(static_cast<int>(BitmapFile::MaxPixelBytes >> 20));
 
     QImage image;
-    const bool rle = h.compression == BitmapFile::CompressionRle8 ||
-                     h.compression == BitmapFile::CompressionRle4;
     if (rle) {
         // A run-length stream may jump over pixels, and the reader leaves those as whatever
         // memory held. Given a picture of the right size and format it decodes into that one,
@@ -129,7 +196,7 @@ QImage DecodeBitmap(std::string_view bytes)
             ThrowInvalidBitmap();
         image.fill(0);
     }
-    if (!reader.read(&image) || image.width() != h.width || image.height() != h.height)
+    if (!reader.read(&image) || image.width() != h.width || image.height() != h.height || device.CameShort())
         ThrowInvalidBitmap();
 
     SpreadNarrowChannels(image, h);

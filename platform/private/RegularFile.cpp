@@ -45,15 +45,29 @@ RegularFile::Contents RegularFile::Read(std::size_t limit)
                 break;
             bytes.resize(std::min(bytes.size() * 2, most));
         }
-        const ssize_t n = ::read(fd_, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            contents.readFailed = true;
-        if (n <= 0)
-            break;
-        got += static_cast<std::size_t>(n);
+        const Part part = ReadAt(got, bytes.data() + got, bytes.size() - got);
+        got += part.bytes;
+        contents.readFailed = part.failed;
+        if (part.failed || got < bytes.size())
+            break;  // an error, or the end of the file
     }
     bytes.resize(got);
     return contents;
+}
+
+RegularFile::Part RegularFile::ReadAt(std::uint64_t offset, char* to, std::size_t n)
+{
+    Part part;
+    part.failed = fd_ < 0;
+    while (!part.failed && part.bytes < n) {
+        const ssize_t got = ::pread(fd_, to + part.bytes, n - part.bytes, static_cast<off_t>(offset + part.bytes));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            part.failed = true;
+        if (got <= 0)
+            break;
+        part.bytes += static_cast<std::size_t>(got);
+    }
+    return part;
 }

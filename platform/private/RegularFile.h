@@ -26,10 +26,17 @@ public:
         std::string bytes;        // at most limit + 1: one byte more says the file is longer
         bool readFailed = false;  // a read error ended the reading; bytes hold what came before
     };
-    // Reads on from where the file stands, up to limit + 1 bytes. The buffer starts at the
+    // Reads from the start of the file, up to limit + 1 bytes. The buffer starts at the
     // size the file had and grows only with what it gives, so a file that grows while it is
     // read, or one whose size says 0 (as in /proc), is read as it is, within the limit.
     Contents Read(std::size_t limit);
+
+    struct Part {
+        std::size_t bytes = 0;  // fewer than asked only at the end of the file or on an error
+        bool failed = false;    // a read error ended the reading
+    };
+    // Reads up to n bytes at offset into `to`, without moving on from where the file stands.
+    Part ReadAt(std::uint64_t offset, char* to, std::size_t n);
 
 private:
     int fd_ = -1;

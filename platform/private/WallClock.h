@@ -18,7 +18,13 @@ inline TickSchedule::TimePoint WallClockNow()
     return TickSchedule::TimePoint(std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec));
 }
 
-// The reading as local date and time, to the millisecond, in the time zone as it is now.
+// The reading as local date and time, to the millisecond, in the time zone last read.
 TDateTime WallClockLocalTime();
 // The same for any reading.
 TDateTime LocalTimeOf(const timespec& reading);
+
+// Reads the time zone again, from TZ and the file it names (or /etc/localtime without TZ),
+// even where the C library would take the file for unchanged. For whoever changed either:
+// the zone watch when a zone file changes, a test that sets TZ. Local time keeps the zone it
+// read last until then.
+void ReadTimeZoneAgain();

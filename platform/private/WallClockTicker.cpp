@@ -71,10 +71,12 @@ void WallClockTicker::Start(milliseconds interval)
     const TimePoint now = WallClockNow();
     arm(TickSchedule::FirstTick(now, interval_), now);
     armClockWatch();
+    zone_ = std::make_unique<WallClockZone>([this] { onZoneChanged(); });
 }
 
 void WallClockTicker::Stop()
 {
+    zone_.reset();
     tickNotifier_.reset();
     watchNotifier_.reset();
     closeFd(tickFd_);
@@ -131,4 +133,11 @@ void WallClockTicker::onClockSet()
     const TimePoint now = WallClockNow();
     arm(TickSchedule::NextBoundary(now, interval_), now);
     armClockWatch();
+}
+
+void WallClockTicker::onZoneChanged()
+{
+    // The same second in another zone: shown now, and the next tick stays where it was armed.
+    if (OnTick)
+        OnTick();
 }

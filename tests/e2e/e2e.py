@@ -300,7 +300,9 @@ class Program:
     running = []
     runs = 0
 
-    def __init__(self, env=None, unset=()):
+    def __init__(self, env=None, unset=(), wrapper=()):
+        """wrapper: a command that runs the program as its last word (and execs it, so that pid
+        stays the program's)."""
         if not os.access(PORUKARI, os.X_OK):
             bail_out("no program at " + PORUKARI)
         Program.runs += 1
@@ -312,7 +314,7 @@ class Program:
         with open(self.log, "w") as log:
             # A crash leaves its core in the run directory, which a failure keeps.
             self.process = subprocess.Popen(
-                [PORUKARI], cwd=RUN, env=e, stdout=log, stderr=subprocess.STDOUT,
+                [*wrapper, PORUKARI], cwd=RUN, env=e, stdout=log, stderr=subprocess.STDOUT,
                 preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_CORE, (-1, -1)))
         self.pid = self.process.pid
         self.rc = None

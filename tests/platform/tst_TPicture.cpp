@@ -5,6 +5,8 @@
 #include <QImageReader>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -52,6 +54,32 @@ std::string Rle(std::uint32_t compression, int width, int height, std::string_vi
     return bmp::file(bmp::header40(width, height, compression == bmp::RLE8 ? 8 : 4, compression, 4), FourEntries,
                      stream);
 }
+
+// A file's bytes as the decoder reads them, counting what it reads; from `shrinksTo` on it gives
+// nothing, as a file cut short while it is read does.
+class CountingSource final : public BitmapFile::ByteSource {
+public:
+    explicit CountingSource(std::string bytes, std::uint64_t shrinksTo = UINT64_MAX)
+        : bytes_(std::move(bytes)), shrinksTo_(shrinksTo) {}
+    std::uint64_t Size() const override { return bytes_.size(); }
+    std::size_t ReadAt(std::uint64_t offset, char* to, std::size_t n) override
+    {
+        const std::uint64_t end = std::min<std::uint64_t>({offset + n, bytes_.size(), std::max(offset, shrinksTo_)});
+        const auto count = static_cast<std::size_t>(end - std::min(offset, end));
+        std::copy_n(bytes_.data() + offset, count, to);
+        read_ += count;
+        ++calls_;
+        return count;
+    }
+    std::uint64_t Read() const { return read_; }
+    int Calls() const { return calls_; }
+
+private:
+    std::string bytes_;
+    std::uint64_t shrinksTo_;
+    std::uint64_t read_ = 0;
+    int calls_ = 0;
+};
 
 // Where a load that must fail is pointed.
 enum class Target { File, Missing, Directory, Fifo, Unreadable, Path };
@@ -411,6 +439,64 @@ private slots:
     }
 
     // Choosing the same mood again reads the file again: a changed file shows its new picture.
+    // The headers are checked before any pixel is read, and a file is read once, in parts of
+    // many bytes: a picture refused for its size costs the reading of its headers only. The
+    // run-length stream, which the decoder takes a byte at a time, is read twice, walked and
+    // then decoded, each time in one part.
+    void readsOnlyWhatItNeeds_data()
+    {
+        QTest::addColumn<std::string>("bytes");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<qint64>("read");
+        QTest::addColumn<int>("calls");  // at most
+        const std::string wide = bmp::file(bmp::header40(20000, 30, 24), "", std::string(30 * 60000, '\xff'));
+        QTest::newRow("20000 wide: the headers alone") << wide << false << qint64(BitmapFile::HeadBytes) << 1;
+        const std::string cut = bmp::solid(300, 300, Red);
+        QTest::newRow("pixels cut short: the headers alone")
+            << cut.substr(0, cut.size() - 1) << false << qint64(BitmapFile::HeadBytes) << 1;
+        const std::string plain = bmp::solid(300, 300, Red);  // 270 kB: rows of 900 bytes
+        QTest::newRow("300 x 300: the whole file, once") << plain << true << qint64(plain.size()) << 6;
+        std::string stream;  // longer than the headers' part, so the decoder reads it from the file
+        for (int y = 0; y < 400; ++y)
+            stream += bmp::bytes({200, 1, 200, 1, 0, 0});  // a row of entry 1, end of line
+        const std::string rle = Rle(bmp::RLE8, 400, 400, stream);
+        QTest::newRow("RLE8: the stream twice") << rle << true << qint64(rle.size() + stream.size()) << 3;
+    }
+    void readsOnlyWhatItNeeds()
+    {
+        QFETCH(std::string, bytes);
+        QFETCH(bool, valid);
+        QFETCH(qint64, read);
+        QFETCH(int, calls);
+        CountingSource source(bytes);
+        if (valid)
+            QVERIFY(!DecodeBitmap(source).isNull());
+        else
+            QVERIFY_THROWS_EXCEPTION(EInvalidGraphic, DecodeBitmap(source));
+        QCOMPARE(qint64(source.Read()), read);
+        QVERIFY2(source.Calls() <= calls, qPrintable(QString("%1 reads").arg(source.Calls())));
+    }
+
+    // A file that gives fewer bytes than its size said (cut short while the picture is read) is
+    // refused: the decoder would fill the rest with whatever memory held.
+    void refusesFileCutShortWhileRead_data()
+    {
+        QTest::addColumn<std::string>("bytes");
+        QTest::addColumn<qint64>("shrinksTo");
+        const std::string plain = bmp::solid(40, 40, Red);
+        QTest::newRow("24 bpp, in the pixels") << plain << qint64(plain.size() / 2);
+        QTest::newRow("24 bpp, the last byte") << plain << qint64(plain.size() - 1);
+        const std::string rle = Rle(bmp::RLE8, 2, 2, bmp::bytes({2, 1, 0, 0, 2, 2, 0, 1}));
+        QTest::newRow("RLE8, in the stream") << rle << qint64(rle.size() - 3);
+    }
+    void refusesFileCutShortWhileRead()
+    {
+        QFETCH(std::string, bytes);
+        QFETCH(qint64, shrinksTo);
+        CountingSource source(bytes, std::uint64_t(shrinksTo));
+        QVERIFY_THROWS_EXCEPTION(EInvalidGraphic, DecodeBitmap(source));
+    }
+
     void readsTheFileAgainOnEachLoad()
     {
         TPicture picture;
