@@ -15,7 +15,8 @@ CaptionView::CaptionView()
           drawGlyphs(p, glyphs, QRectF(-1e6, -1e6, 2e6, 2e6));
       })
 {
-    setAutoFillBackground(true);
+    // Opaque over the line only, which paintEvent fills: below it, in the overhang, only the
+    // ink covers what lies beneath (the picture, the form's white).
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
     setPalette(p);
@@ -176,10 +177,10 @@ QSize CaptionView::TextSize() const
 
 void CaptionView::paintEvent(QPaintEvent* e)
 {
-    if (glyphs_.empty())
-        return;
     QPainter p(this);
-    drawGlyphs(p, glyphs_, e->rect());
+    p.fillRect(QRect(0, 0, width(), height() - Overhang()) & e->rect(), palette().color(QPalette::Window));
+    if (!glyphs_.empty())
+        drawGlyphs(p, glyphs_, e->rect());
 }
 
 void CaptionView::drawGlyphs(QPainter& p, const std::vector<Glyph>& glyphs, const QRectF& area) const

@@ -4,7 +4,8 @@
 // is made bold by drawing the text six times, shifted by up to the emboldening to the right and
 // by a quarter of it up and down, which thickens every stroke as a bolder outline would.
 // The line is the font's character height; what a face draws below the line's foot (the
-// bottoms of parentheses, g, p and y) is painted in an overhang below the label.
+// bottoms of parentheses, g, p and y) is painted in an overhang below the label, where only the
+// ink covers what lies beneath.
 #pragma once
 
 #include <optional>

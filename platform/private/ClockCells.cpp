@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Widgets.h"
 #include "X11.h"
 
 namespace {
@@ -153,7 +154,10 @@ void ClockCells::evictOldest()
 bool ClockCells::ShowChange(const std::vector<Glyph>& before, const std::vector<Glyph>& after, const QRect& changed,
                             const QRect& visible)
 {
-    if (!ready() || before.size() != after.size())
+    // A cell is the line's height: below the line the widget shows what lies beneath it, which
+    // a cell does not hold, so a change that reaches there is painted.
+    const int line = widget_->height() - OverhangOf(widget_);
+    if (!ready() || before.size() != after.size() || changed.bottom() >= line)
         return false;
     xcb_connection_t* c = connection_;
     const int s = int(scale_);
@@ -163,7 +167,7 @@ bool ClockCells::ShowChange(const std::vector<Glyph>& before, const std::vector<
         const int right = i + 1 == after.size() ? widget_->width() : int(std::floor(after[i + 1].position.x()));
         if (right < left)
             return false;
-        const QRect cell(left, 0, right - left, widget_->height());
+        const QRect cell(left, 0, right - left, line);
         const QRect shown = cell & visible;
         if (shown.isEmpty() || !cell.intersects(changed))
             continue;
