@@ -70,7 +70,12 @@ void CaptionView::SetText(std::string_view utf8)
         spareText_.resize(qsizetype(utf8.size()));
         const QChar* end = decode.appendToBuffer(spareText_.data(), QByteArrayView(utf8.data(), qsizetype(utf8.size())));
         spareText_.truncate(end - spareText_.constData());
-        bytesMapped_ = !decode.hasError();
+        // A control character (a backspace, an escape) has nothing to show: it is drawn as
+        // nothing rather than as a box, and assistive technology, which reads the text shown,
+        // hears nothing of it either. The caption keeps it.
+        const qsizetype decoded = spareText_.size();
+        spareText_.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+        bytesMapped_ = !decode.hasError() && spareText_.size() == decoded;
         changes = patchable ? ChangesBetween(text_, spareText_, room) : std::nullopt;
         if (!(changes && showPatch(std::span(room.data(), size_t(*changes))))) {
             std::swap(text_, spareText_);

@@ -23,7 +23,7 @@ class CaptionView final : public OverhangingWidget {
 public:
     CaptionView();
 
-    const QString& Text() const { return text_; }
+    const QString& Text() const { return text_; }  // the text shown, without control characters
     const std::string& Utf8() const { return utf8_; }  // the text as it was given
     // Sets the text from UTF-8, decoded into a string kept for the purpose, so that a new text
     // of the same length that changes nothing in view allocates nothing.
