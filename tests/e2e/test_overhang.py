@@ -27,11 +27,18 @@ def write_bitmap(path, width, height, colour):
         f.write(header + info + row * height)
 
 
-def viewport(program, cx, cy, cw, ch):
+def on_screen(box, scale):
+    """A box of the accessibility tree, which counts in device-independent pixels, in the
+    screen's own."""
+    return tuple(v * scale for v in box)
+
+
+def viewport(program, scale, cx, cy, cw, ch):
     """The client area's part that the scroll bars leave, in client coordinates."""
     right, bottom = cw, ch
     for _, role, _, box, showing in tree(program):
         if role == "scroll bar" and box and showing:
+            box = on_screen(box, scale)
             if box[2] > box[3]:
                 bottom = min(bottom, box[1] - cy)
             else:
@@ -44,15 +51,16 @@ def lighter_than_picture(program, scale, shot_name):
     labels paint something other than their ink over it. Raises Fail with how many and where."""
     W = program.window
     cx, cy, cw, ch = client_geometry(W)
-    right, bottom = viewport(program, cx, cy, cw, ch)
+    right, bottom = viewport(program, scale, cx, cy, cw, ch)
     now = lines(program)
+    date_box, clock_box = on_screen(now.date_box, scale), on_screen(now.clock_box, scale)
     shot = client_shot(W)
     if os.environ.get("OVERHANG_SHOTS"):
         subprocess.run(["import", "-window", str(W), os.path.join(os.environ["OVERHANG_SHOTS"], shot_name)])
     # The picture's corner on the screen, from the date line's, which is 140, 8 from it.
-    px = now.date_box[0] - 140 * scale - cx
-    py = now.date_box[1] - 8 * scale - cy
-    boxes = [(x - cx, y - cy, w, h) for x, y, w, h in (now.date_box, now.clock_box)]
+    px = date_box[0] - 140 * scale - cx
+    py = date_box[1] - 8 * scale - cy
+    boxes = [(x - cx, y - cy, w, h) for x, y, w, h in (date_box, clock_box)]
     bad = []
     for x, y, c in shot.pixels():
         if not (px <= x < px + PICTURE_W * scale and py <= y < py + PICTURE_H * scale) or x >= right or y >= bottom:
