@@ -2,6 +2,7 @@
 
 #include <QBackingStore>
 #include <QEvent>
+#include <QExposeEvent>
 #include <QImage>
 #include <QPlatformSurfaceEvent>
 #include <QWidget>
@@ -257,7 +258,18 @@ bool ClockCells::inks(const Glyph& g, int left, int right)
 bool ClockCells::eventFilter(QObject* watched, QEvent* e)
 {
     switch (e->type()) {
-    case QEvent::Expose:
+    case QEvent::Expose: {
+        // An expose shows Qt's pixels of the exposed area only (where a menu lay, say): what it
+        // holds of the copied areas is redrawn first where it is among them, and is otherwise
+        // left for a later paint, so that an expose elsewhere draws nothing in the clock line.
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        const QRegion exposed = static_cast<QExposeEvent*>(e)->region();
+        QT_WARNING_POP
+        if (watched == window_ && !exposed.intersects(copied_.translated(widget_->mapTo(top_, QPoint()))))
+            break;
+        [[fallthrough]];
+    }
     case QEvent::UpdateRequest:
         // Before Qt shows any of its pixels again, what it holds of the copied areas is
         // redrawn, so that it shows the second the copies showed or a later one.

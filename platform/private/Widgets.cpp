@@ -83,6 +83,18 @@ bool Canvas::eventFilter(QObject* watched, QEvent* e)
 
 namespace {
 
+// The client area scrolls with the keyboard once it has the focus, but nothing in it shows the
+// focus: gaining or losing it (a menu opening and closing, another window taking the focus)
+// repaints nothing, where Qt would repaint the whole client each time.
+class ClientArea final : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    void focusInEvent(QFocusEvent*) override {}
+    void focusOutEvent(QFocusEvent*) override {}
+};
+
 // Qt's own accessible scroll area hands out a child past its last one when a screen reader asks
 // for it as the scroll bars come and go, and the program dies of it. The client area is shown
 // to assistive technology as a plain pane instead, whose children are counted afresh each time.
@@ -101,7 +113,7 @@ QAccessibleInterface* AccessibleClientArea(const QString& className, QObject* ob
 FormWindow::FormWindow()
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
-      scroll_(new QScrollArea(this)),
+      scroll_(new ClientArea(this)),
       canvas_(new Canvas(scroll_))
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
