@@ -65,14 +65,7 @@ check("the menu opens and closes with Escape", open_and_close_menu, escape)
 check("the menu opens and closes with a click elsewhere", open_and_close_menu, click_outside)
 # Another window takes the focus, away from the window's place so that nothing is uncovered,
 # and gives it back.
-helper = start_helper("xmessage", "-geometry", "200x100+0+0", "another window")
-
-
-def other_window():
-    found = find_windows(cls="^Xmessage$")
-    if not found:
-        raise Fail("no xmessage window")
-    return found[0]
+helper, other = activate_another_window("200x100+0+0")
 
 
 def active_is(window):
@@ -80,14 +73,10 @@ def active_is(window):
         raise Fail("the active window is %s" % active_window())
 
 
-other = poll(10, other_window)
-run("wmctrl", "-i", "-a", str(other))
-check("another window takes the focus", poll, 3, active_is, other)
 step("other active")
 run("wmctrl", "-i", "-a", str(W))
 check("the window takes it back", poll, 3, active_is, W)
 step("active again")
-
 end(helper)
 time.sleep(1.2)  # a tick or so after it all
 end(watcher)
