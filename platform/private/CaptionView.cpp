@@ -180,6 +180,17 @@ QSize CaptionView::TextSize() const
     return QSize(text_.isEmpty() ? blankWidth_ : qRound(advance_), textHeight_);
 }
 
+QRect CaptionView::CharacterBox(qsizetype index) const
+{
+    if (!ready_ || index < 0 || index >= text_.size())
+        return {};
+    if (!oneEach_)
+        return QRect(QPoint(0, 0), TextSize());
+    const qreal left = glyphs_[size_t(index)].position.x();
+    const qreal right = size_t(index) + 1 < glyphs_.size() ? glyphs_[size_t(index) + 1].position.x() : advance_;
+    return QRectF(left, 0, right - left, textHeight_).toAlignedRect();
+}
+
 void CaptionView::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);

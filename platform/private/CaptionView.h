@@ -35,6 +35,9 @@ public:
     // The label's size for its text, an empty one measured as one blank: its line, without
     // the overhang.
     QSize TextSize() const;
+    // Where the character at index of Text() stands in the view, the line's height high: empty
+    // before the font is loaded, the whole text where its characters are not one glyph each.
+    QRect CharacterBox(qsizetype index) const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -95,11 +95,15 @@ protected:
     void focusOutEvent(QFocusEvent*) override {}
 };
 
-// Qt's own accessible scroll area hands out a child past its last one when a screen reader asks
-// for it as the scroll bars come and go, and the program dies of it. The client area is shown
-// to assistive technology as a plain pane instead, whose children are counted afresh each time.
-QAccessibleInterface* AccessibleClientArea(const QString& className, QObject* object)
+// What assistive technology reads of a form window. The window is a frame named by its caption
+// (Qt takes a plain top-level widget for a pane of something else). Qt's own accessible scroll
+// area hands out a child past its last one when a screen reader asks for it as the scroll bars
+// come and go, and the program dies of it: the client area is shown as a plain pane instead,
+// whose children are counted afresh each time.
+QAccessibleInterface* AccessibleFormWindow(const QString& className, QObject* object)
 {
+    if (auto* form = dynamic_cast<FormWindow*>(object))
+        return new QAccessibleWidget(form, QAccessible::Window);
     if (className != QLatin1String("QScrollArea"))
         return nullptr;
     auto* area = qobject_cast<QScrollArea*>(object);
@@ -118,7 +122,7 @@ FormWindow::FormWindow()
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     static const bool accessible = [] {
-        QAccessible::installFactory(AccessibleClientArea);
+        QAccessible::installFactory(AccessibleFormWindow);
         return true;
     }();
     (void)accessible;

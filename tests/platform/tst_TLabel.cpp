@@ -510,6 +510,54 @@ private slots:
         QCOMPARE(accessible->text(QAccessible::Name), shown);
     }
 
+    void textInterfaceReadsTheCharacters_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QString>("shown");
+
+        QTest::newRow("the clock line") << QByteArray() << QByteArray("12:34:56 pm") << "12:34:56 pm";
+        QTest::newRow("a second later, patched") << QByteArray("12:34:56 pm") << QByteArray("12:34:57 pm") << "12:34:57 pm";
+        QTest::newRow("a date line in Japanese") << QByteArray() << QByteArray("05/12 (日)") << "05/12 (日)";
+        QTest::newRow("a control character is not read") << QByteArray() << QByteArray("1\x08" "2:00") << "12:00";
+        QTest::newRow("empty") << QByteArray("12:00") << QByteArray() << "";
+    }
+
+    // A screen reader reads a label's text through the text interface too, and finds each
+    // character's place on the screen there: side by side across the label, its line high.
+    void textInterfaceReadsTheCharacters()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QFETCH(QString, shown);
+
+        SetLineFont(label_, 64, true);
+        if (!before.isEmpty())
+            label_->SetCaption(before.toStdString());
+        label_->SetCaption(after.toStdString());
+        settle();
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label_->Widget());
+        QVERIFY(accessible);
+        QAccessibleTextInterface* text = accessible->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->characterCount(), shown.size());
+        QCOMPARE(text->text(0, text->characterCount()), shown);
+        const QRect line = accessible->rect();
+        int left = line.left();
+        for (int i = 0; i < shown.size(); ++i) {
+            const QRect box = text->characterRect(i);
+            QVERIFY2(box.left() >= left - 1 && box.left() <= left + 1, qPrintable(QString::number(i)));
+            QVERIFY(box.width() > 0);
+            QCOMPARE(box.top(), line.top());
+            QCOMPARE(box.height(), line.height());
+            QCOMPARE(text->offsetAtPoint(box.center()), i);
+            left = box.right() + 1;
+        }
+        if (!shown.isEmpty())  // an empty label is one blank wide, of no character
+            QVERIFY(qAbs(left - (line.right() + 1)) <= 1);
+        QCOMPARE(text->characterRect(int(shown.size())), QRect());
+    }
+
     void asksForRepaintOnlyInView_data()
     {
         QTest::addColumn<QString>("before");
