@@ -1,12 +1,28 @@
 #include "TMenuItem.h"
 
 #include <QAction>
+#include <QMenu>
 
 #include "ErrorBoundary.h"
 
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), action_(new QAction)
 {
-    QObject::connect(action_, &QAction::triggered, [this] { Click(); });
+    QObject::connect(action_, &QAction::triggered, [this] {
+        // Chosen with the mouse or the keys, the item's menu has closed before it triggers. A
+        // screen reader chooses it by triggering it while the menu is still open: the menu then
+        // closes as it would, and the handler runs once the screen reader's call has returned,
+        // so that an error box it shows does not hold the screen reader up until it is closed.
+        bool closed = false;
+        for (QObject* shown : action_->associatedObjects())
+            if (auto* menu = qobject_cast<QMenu*>(shown); menu && menu->isVisible()) {
+                menu->hide();
+                closed = true;
+            }
+        if (closed)
+            QMetaObject::invokeMethod(action_, [this] { Click(); }, Qt::QueuedConnection);
+        else
+            Click();
+    });
 }
 
 TMenuItem::~TMenuItem()

@@ -83,7 +83,9 @@ TProfile TProfile::FromBytes(std::string_view bytes)
         const std::string_view key = Trimmed(line.substr(0, equals), Blanks);
         if (key.empty())
             continue;
-        std::string_view value = Trimmed(line.substr(equals + 1), Blanks);
+        // A value ends at its first NUL, as the old reader's strings did.
+        std::string_view value = line.substr(equals + 1);
+        value = Trimmed(value.substr(0, value.find('\0')), Blanks);
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
             value = value.substr(1, value.size() - 2);
         section->try_emplace(foldedCase(key), value);  // the first of repeated keys wins

@@ -3,7 +3,8 @@
 //
 // Reading rules, as the old profile reader had them:
 //  - section and key names ignore ASCII case, and blanks (space, tab) around them;
-//  - values are trimmed of blanks, and a value in double quotes loses them;
+//  - a value ends at its first NUL byte; it is trimmed of blanks, and a value in double quotes
+//    loses them;
 //  - a line whose first non-blank character is ';' is a comment; lines without '=' and lines
 //    before the first section are ignored;
 //  - a repeated key keeps its first value; a repeated section adds to the first one;

@@ -15,7 +15,8 @@ CaptionView::CaptionView()
           drawGlyphs(p, glyphs, QRectF(-1e6, -1e6, 2e6, 2e6));
       })
 {
-    setAutoFillBackground(true);
+    // Opaque over the line only, which paintEvent fills: below it, in the overhang, only the
+    // ink covers what lies beneath (the picture, the form's white).
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
     setPalette(p);
@@ -69,7 +70,12 @@ void CaptionView::SetText(std::string_view utf8)
         spareText_.resize(qsizetype(utf8.size()));
         const QChar* end = decode.appendToBuffer(spareText_.data(), QByteArrayView(utf8.data(), qsizetype(utf8.size())));
         spareText_.truncate(end - spareText_.constData());
-        bytesMapped_ = !decode.hasError();
+        // A control character (a backspace, an escape) has nothing to show: it is drawn as
+        // nothing rather than as a box, and assistive technology, which reads the text shown,
+        // hears nothing of it either. The caption keeps it.
+        const qsizetype decoded = spareText_.size();
+        spareText_.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+        bytesMapped_ = !decode.hasError() && spareText_.size() == decoded;
         changes = patchable ? ChangesBetween(text_, spareText_, room) : std::nullopt;
         if (!(changes && showPatch(std::span(room.data(), size_t(*changes))))) {
             std::swap(text_, spareText_);
@@ -174,12 +180,23 @@ QSize CaptionView::TextSize() const
     return QSize(text_.isEmpty() ? blankWidth_ : qRound(advance_), textHeight_);
 }
 
+QRect CaptionView::CharacterBox(qsizetype index) const
+{
+    if (!ready_ || index < 0 || index >= text_.size())
+        return {};
+    if (!oneEach_)
+        return QRect(QPoint(0, 0), TextSize());
+    const qreal left = glyphs_[size_t(index)].position.x();
+    const qreal right = size_t(index) + 1 < glyphs_.size() ? glyphs_[size_t(index) + 1].position.x() : advance_;
+    return QRectF(left, 0, right - left, textHeight_).toAlignedRect();
+}
+
 void CaptionView::paintEvent(QPaintEvent* e)
 {
-    if (glyphs_.empty())
-        return;
     QPainter p(this);
-    drawGlyphs(p, glyphs_, e->rect());
+    p.fillRect(QRect(0, 0, width(), height() - Overhang()) & e->rect(), palette().color(QPalette::Window));
+    if (!glyphs_.empty())
+        drawGlyphs(p, glyphs_, e->rect());
 }
 
 void CaptionView::drawGlyphs(QPainter& p, const std::vector<Glyph>& glyphs, const QRectF& area) const

@@ -4,7 +4,8 @@
 // is made bold by drawing the text six times, shifted by up to the emboldening to the right and
 // by a quarter of it up and down, which thickens every stroke as a bolder outline would.
 // The line is the font's character height; what a face draws below the line's foot (the
-// bottoms of parentheses, g, p and y) is painted in an overhang below the label.
+// bottoms of parentheses, g, p and y) is painted in an overhang below the label, where only the
+// ink covers what lies beneath.
 #pragma once
 
 #include <optional>
@@ -22,7 +23,7 @@ class CaptionView final : public OverhangingWidget {
 public:
     CaptionView();
 
-    const QString& Text() const { return text_; }
+    const QString& Text() const { return text_; }  // the text shown, without control characters
     const std::string& Utf8() const { return utf8_; }  // the text as it was given
     // Sets the text from UTF-8, decoded into a string kept for the purpose, so that a new text
     // of the same length that changes nothing in view allocates nothing.
@@ -34,6 +35,9 @@ public:
     // The label's size for its text, an empty one measured as one blank: its line, without
     // the overhang.
     QSize TextSize() const;
+    // Where the character at index of Text() stands in the view, the line's height high: empty
+    // before the font is loaded, the whole text where its characters are not one glyph each.
+    QRect CharacterBox(qsizetype index) const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -2,6 +2,7 @@
 
 #include <QBackingStore>
 #include <QEvent>
+#include <QExposeEvent>
 #include <QImage>
 #include <QPlatformSurfaceEvent>
 #include <QWidget>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Widgets.h"
 #include "X11.h"
 
 namespace {
@@ -153,7 +155,10 @@ void ClockCells::evictOldest()
 bool ClockCells::ShowChange(const std::vector<Glyph>& before, const std::vector<Glyph>& after, const QRect& changed,
                             const QRect& visible)
 {
-    if (!ready() || before.size() != after.size())
+    // A cell is the line's height: below the line the widget shows what lies beneath it, which
+    // a cell does not hold, so a change that reaches there is painted.
+    const int line = widget_->height() - OverhangOf(widget_);
+    if (!ready() || before.size() != after.size() || changed.bottom() >= line)
         return false;
     xcb_connection_t* c = connection_;
     const int s = int(scale_);
@@ -163,7 +168,7 @@ bool ClockCells::ShowChange(const std::vector<Glyph>& before, const std::vector<
         const int right = i + 1 == after.size() ? widget_->width() : int(std::floor(after[i + 1].position.x()));
         if (right < left)
             return false;
-        const QRect cell(left, 0, right - left, widget_->height());
+        const QRect cell(left, 0, right - left, line);
         const QRect shown = cell & visible;
         if (shown.isEmpty() || !cell.intersects(changed))
             continue;
@@ -253,7 +258,18 @@ bool ClockCells::inks(const Glyph& g, int left, int right)
 bool ClockCells::eventFilter(QObject* watched, QEvent* e)
 {
     switch (e->type()) {
-    case QEvent::Expose:
+    case QEvent::Expose: {
+        // An expose shows Qt's pixels of the exposed area only (where a menu lay, say): what it
+        // holds of the copied areas is redrawn first where it is among them, and is otherwise
+        // left for a later paint, so that an expose elsewhere draws nothing in the clock line.
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        const QRegion exposed = static_cast<QExposeEvent*>(e)->region();
+        QT_WARNING_POP
+        if (watched == window_ && !exposed.intersects(copied_.translated(widget_->mapTo(top_, QPoint()))))
+            break;
+        [[fallthrough]];
+    }
     case QEvent::UpdateRequest:
         // Before Qt shows any of its pixels again, what it holds of the copied areas is
         // redrawn, so that it shows the second the copies showed or a later one.

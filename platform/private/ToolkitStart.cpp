@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AccessibleRoot.h"
 #include "Display.h"
 
 namespace {
@@ -102,6 +103,7 @@ std::unique_ptr<QApplication> StartToolkit()
     // pixels costs less. The user's own choice stands.
     setenv("QT_XCB_NO_MITSHM", "1", 0);
     toolkitHandler = qInstallMessageHandler(holdStartupMessage);
+    InstallAccessibleRoot();
     auto qt = std::make_unique<QApplication>(qtArgc, qtArgv);
     qInstallMessageHandler(toolkitHandler);
     sayHeldMessages();

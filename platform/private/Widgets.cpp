@@ -83,11 +83,27 @@ bool Canvas::eventFilter(QObject* watched, QEvent* e)
 
 namespace {
 
-// Qt's own accessible scroll area hands out a child past its last one when a screen reader asks
-// for it as the scroll bars come and go, and the program dies of it. The client area is shown
-// to assistive technology as a plain pane instead, whose children are counted afresh each time.
-QAccessibleInterface* AccessibleClientArea(const QString& className, QObject* object)
+// The client area scrolls with the keyboard once it has the focus, but nothing in it shows the
+// focus: gaining or losing it (a menu opening and closing, another window taking the focus)
+// repaints nothing, where Qt would repaint the whole client each time.
+class ClientArea final : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    void focusInEvent(QFocusEvent*) override {}
+    void focusOutEvent(QFocusEvent*) override {}
+};
+
+// What assistive technology reads of a form window. The window is a frame named by its caption
+// (Qt takes a plain top-level widget for a pane of something else). Qt's own accessible scroll
+// area hands out a child past its last one when a screen reader asks for it as the scroll bars
+// come and go, and the program dies of it: the client area is shown as a plain pane instead,
+// whose children are counted afresh each time.
+QAccessibleInterface* AccessibleFormWindow(const QString& className, QObject* object)
 {
+    if (auto* form = dynamic_cast<FormWindow*>(object))
+        return new QAccessibleWidget(form, QAccessible::Window);
     if (className != QLatin1String("QScrollArea"))
         return nullptr;
     auto* area = qobject_cast<QScrollArea*>(object);
@@ -101,12 +117,12 @@ QAccessibleInterface* AccessibleClientArea(const QString& className, QObject* ob
 FormWindow::FormWindow()
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
-      scroll_(new QScrollArea(this)),
+      scroll_(new ClientArea(this)),
       canvas_(new Canvas(scroll_))
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     static const bool accessible = [] {
-        QAccessible::installFactory(AccessibleClientArea);
+        QAccessible::installFactory(AccessibleFormWindow);
         return true;
     }();
     (void)accessible;

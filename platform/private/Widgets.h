@@ -44,8 +44,8 @@ private:
 };
 
 // A control's widget that paints below the control's rectangle (a label's descenders past the
-// foot of its line): it is that much higher than the control and opaque over what lies beneath,
-// and neither the control's bounds nor the canvas's extent count the overhang.
+// foot of its line): it is that much higher than the control, paints only its ink there, and
+// neither the control's bounds nor the canvas's extent count the overhang.
 class OverhangingWidget : public QWidget {
 public:
     int Overhang() const { return overhang_; }

@@ -20,6 +20,16 @@ fresh client for each read, and in the background for the listeners.
   atspi.py change PID LINE OLD TIMEOUT waits until LINE reads something else than OLD and prints
                                        it; exit 1 when it never did
   atspi.py scroll-bar PID TIMEOUT      the top edge (screen y) of the horizontal scroll bar
+  atspi.py windows PID TIMEOUT         "ROLE<TAB>NAME" for each child of the application
+  atspi.py menu PID TIMEOUT            waits until an open menu is among them; "ITEM<TAB>ACTIONS"
+                                       for each of its items (actions joined by ","); exit 1 when
+                                       none opened
+  atspi.py press PID ITEM TIMEOUT      activates the item of the open menu through its action, as a
+                                       screen reader does; "pressed SECONDS", how long the call took
+  atspi.py focus-events PID SECONDS    "listening", then "focus<TAB>ITEM" each time an item of one
+                                       of the program's menus takes the focus
+  atspi.py texts PID TIMEOUT           the date line and the clock line as their text interface
+                                       reads them, one per line ("(none)" where they have none)
 Labels are told apart by position: the date line lies above the clock line. An error box of the
 program, with a label of its own, is left out of the main window's lines.
 """
@@ -243,6 +253,81 @@ def cmd_scroll_bar(pid, timeout):
     sys.exit("atspi: no horizontal scroll bar within %.1f s" % timeout)
 
 
+def open_menu(app):
+    """The open menu among the application's children, if one is."""
+    for i in range(app.childCount):
+        child = app.getChildAtIndex(i)
+        if child is not None and child.getRoleName() == "popup menu" and child.childCount:
+            return child
+    return None
+
+
+def menu_items(menu):
+    return [menu.getChildAtIndex(i) for i in range(menu.childCount)]
+
+
+def cmd_windows(pid, timeout):
+    app = wait_for(lambda: app_of(pid), timeout)
+    if not app:
+        sys.exit("atspi: program %d not on the bus within %.1f s" % (pid, timeout))
+    for i in range(app.childCount):
+        child = app.getChildAtIndex(i)
+        if child is not None:
+            print("%s\t%s" % (child.getRoleName(), child.name))
+
+
+def cmd_menu(pid, timeout):
+    menu = wait_for(lambda: open_menu(app_of(pid)), timeout)
+    if not menu:
+        sys.exit("atspi: no open menu among the children of program %d within %.1f s" % (pid, timeout))
+    for item in menu_items(menu):
+        try:
+            action = item.queryAction()
+            actions = ",".join(action.getName(i) for i in range(action.nActions))
+        except NotImplementedError:
+            actions = ""
+        print("%s\t%s" % (item.name, actions))
+
+
+def cmd_press(pid, name, timeout):
+    menu = wait_for(lambda: open_menu(app_of(pid)), timeout)
+    item = next((i for i in menu_items(menu) if i.name == name), None) if menu else None
+    if not item:
+        sys.exit("atspi: no item %s in an open menu within %.1f s" % (name, timeout))
+    action = item.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    if "Press" not in names:
+        sys.exit("atspi: the item %s has no Press action, only %s" % (name, names))
+    start = time.time()
+    done = action.doAction(names.index("Press"))
+    print("pressed %.3f" % (time.time() - start))
+    if not done:
+        sys.exit("atspi: the Press action of %s said it failed" % name)
+
+
+def cmd_focus_events(pid, seconds):
+    def focused(event):
+        try:
+            if event.detail1 and event.source.getRoleName() == "menu item" and event.source.get_process_id() == pid:
+                print("focus\t" + event.source.name, flush=True)
+        except Exception as e:
+            print("error\t%s" % e, flush=True)
+
+    pyatspi.Registry.registerEventListener(focused, "object:state-changed:focused")
+    GLib.timeout_add(int(seconds * 1000), lambda: pyatspi.Registry.stop())
+    GLib.idle_add(lambda: print("listening", flush=True))
+    pyatspi.Registry.start()
+
+
+def cmd_texts(pid, timeout):
+    for label in main_labels(pid, timeout):
+        try:
+            text = label.queryText()
+            print(text.getText(0, text.characterCount))
+        except NotImplementedError:
+            print("(none)")
+
+
 if __name__ == "__main__":
     cmd, args = sys.argv[1], sys.argv[2:]
     if cmd == "tree":
@@ -268,5 +353,15 @@ if __name__ == "__main__":
         cmd_wait_text(int(args[0]), args[1], lambda t: t != old, float(args[3]))
     elif cmd == "scroll-bar":
         cmd_scroll_bar(int(args[0]), float(args[1]))
+    elif cmd == "windows":
+        cmd_windows(int(args[0]), float(args[1]))
+    elif cmd == "menu":
+        cmd_menu(int(args[0]), float(args[1]))
+    elif cmd == "press":
+        cmd_press(int(args[0]), args[1], float(args[2]))
+    elif cmd == "focus-events":
+        cmd_focus_events(int(args[0]), float(args[1]))
+    elif cmd == "texts":
+        cmd_texts(int(args[0]), float(args[1]))
     else:
         sys.exit("atspi: unknown command " + cmd)

@@ -622,10 +622,10 @@ def active_window():
     return ids[0] if ids else None
 
 
-def activate_another_window():
+def activate_another_window(geometry="400x200+500+450"):
     """Shows an xmessage window, has the window manager activate it (which raises it) and
     returns (its process, its id)."""
-    helper = start_helper("xmessage", "-geometry", "400x200+500+450", "raised later")
+    helper = start_helper("xmessage", "-geometry", geometry, "raised later")
 
     def shows():
         found = find_windows(cls="^Xmessage$")

@@ -58,6 +58,18 @@ def repeated_keys():
     write(b"[intl]\r\niTime=1\r\niTime=0\r\n[other]\r\n[INTL]\r\niTime=0\r\niTLZero=1\r\n")
 
 
+def nul_in_values():
+    # A value ends at its first NUL: the separator after it is never read, and the empty value
+    # gives the default; the NUL ends only its own value.
+    write(b"[intl]\r\nsTime=\0.\r\niTLZero=1\0x\r\n")
+
+
+def control_separator():
+    # A backspace as the separator is the setting, but shows as nothing, and a screen reader
+    # reads the clock line as it shows.
+    write(b"[intl]\r\nsTime=\x08\r\n")
+
+
 def directory():
     os.mkdir(INI)
     with open(os.path.join(INI, "win.ini"), "wb") as f:
@@ -82,6 +94,9 @@ ROWS = [
      "pm 2:05:" + SS),
     ("no [intl] section gives the defaults", no_intl_section, "2025-03-03 14:05:07", "2:05:%s pm" % SS),
     ("repeated keys: the first one wins", repeated_keys, "2025-03-03 09:05:07", "09:05:" + SS),
+    ("a value ends at its first NUL", nul_in_values, "2025-03-03 09:05:07", "09:05:%s am" % SS),
+    ("a backspace separator shows as nothing, and is read so", control_separator, "2025-03-03 09:05:07",
+     "905%s am" % SS),
     ("a directory named win.ini gives the defaults", directory, "2025-03-03 14:05:07", "2:05:%s pm" % SS),
     ("a FIFO named win.ini gives the defaults at once", fifo, "2025-03-03 14:05:07", "2:05:%s pm" % SS),
     ("win.ini linked to /dev/zero gives the defaults", link_to_dev_zero, "2025-03-03 14:05:07", "2:05:%s pm" % SS),

@@ -73,6 +73,8 @@ private slots:
             << QByteArray("sTime=\x8E\x9E\x95\xAA") << afternoon << "2時05時07 pm";
         QTest::newRow("half-width katakana separator") << QByteArray("sTime=ｰｰ") << afternoon << "2ｰ05ｰ07 pm";
         QTest::newRow("empty time separator is the default") << QByteArray("sTime=") << afternoon << "2:05:07 pm";
+        QTest::newRow("separator after a NUL is the default") << QByteArray("sTime=\0.", 8) << afternoon << "2:05:07 pm";
+        QTest::newRow("control character separator is kept") << QByteArray("sTime=\x1b") << afternoon << "2\x1b" "05\x1b" "07 pm";
         QTest::newRow("blank in quotes is a separator") << QByteArray("sTime=\" \"") << afternoon << "2 05 07 pm";
         QTest::newRow("letter separator prints as a letter") << QByteArray("sTime=h") << afternoon << "2h05h07 pm";
         QTest::newRow("quote separator prints as a quote") << QByteArray("sTime='") << afternoon << "2'05'07 pm";
@@ -163,11 +165,11 @@ private slots:
         QTest::newRow("unclosed quote in the short date stays inside it")
             << QByteArray("sShortDate=d 'x") << QByteArray("ddddd dd") << "12 x 12";
         // A settings file a fuzzer made: a byte order mark inside a value prints as itself, the
-        // control bytes too, and the s in it is the seconds; cut to 15 bytes, all valid UTF-8.
+        // control byte too, and the s in it is the seconds; the value ends at its first NUL.
         static constexpr char fuzzed[] = "sShortDate=\xEF\xBB\xBF[s1\x1Er\0\0\0\0\0\0\0\0\0\0\x1E" "1\0\0";
         QTest::newRow("short date beginning with a byte order mark")
             << QByteArray(fuzzed, sizeof fuzzed - 1)  // its zero bytes too
-            << QByteArray("ddddd") << QString::fromUtf8("\xEF\xBB\xBF[71\x1Er\0\0\0\0\0\0\0\0", 16);
+            << QByteArray("ddddd") << QString::fromUtf8("\xEF\xBB\xBF[71\x1Er");
         QTest::newRow("missing section is all defaults") << QByteArray("sShortDate=yyyy\n[other]") << QByteArray("ddddd") << "1996";
     }
 

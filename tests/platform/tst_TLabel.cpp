@@ -1,8 +1,10 @@
 // The label on a shown form: it sizes itself to its text from a fixed left and top, measures
 // an empty text as one blank, does nothing at all for the text it already shows, repaints for
-// a new font colour, paints its own white background, and draws exactly the pixels of its text
+// a new font colour, paints its own white over its line and only ink below it, shows control
+// characters as nothing, and draws exactly the pixels of its text
 // drawn whole (thickened, for a bold made by hand) while it repaints only the characters that
 // changed.
+#include <QAccessible>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
@@ -35,12 +37,12 @@ void SetLineFont(TLabel* label, int height, bool bold)
     label->Font()->SetColor(clBlack);
 }
 
-// The label drawn on its own into a picture first filled with green: whatever the label does
-// not paint stays green.
-QImage Rendered(QWidget* w)
+// The label drawn on its own into a picture first filled with green (or another ground):
+// whatever the label does not paint stays green.
+QImage Rendered(QWidget* w, QColor ground = Qt::green)
 {
     QImage image(w->size(), QImage::Format_RGB32);
-    image.fill(Qt::green);
+    image.fill(ground);
     w->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
     return image;
 }
@@ -124,14 +126,14 @@ void VerifyThickened(const QImage& bold, const QImage& regular, qreal emboldenin
     QVERIFY2(qAbs(boldInk.bottom() - regularInk.bottom() - emboldening / 4) <= 1.5, qPrintable(extents));
 }
 
-// What the label shows for a text: exactly Qt's own drawing of it whole, or, for a face made
-// bold by hand (an emboldening above 0), that drawing thickened.
+// What the label shows for a text on the form's white: exactly Qt's own drawing of it whole,
+// or, for a face made bold by hand (an emboldening above 0), that drawing thickened.
 void VerifyDrawsText(QWidget* w, const QString& text, qreal emboldening)
 {
     if (emboldening <= 0)
-        QCOMPARE(Rendered(w), DrawnWhole(w, text));
+        QCOMPARE(Rendered(w, Qt::white), DrawnWhole(w, text));
     else
-        VerifyThickened(Rendered(w), DrawnWhole(w, text), emboldening);
+        VerifyThickened(Rendered(w, Qt::white), DrawnWhole(w, text), emboldening);
 }
 
 }  // namespace
@@ -287,7 +289,7 @@ private slots:
         settle();
         QCOMPARE(label_->Height(), fontHeight);
         QWidget* w = label_->Widget();
-        const QImage image = Rendered(w);
+        const QImage image = Rendered(w, Qt::white);
         const QFontMetrics metrics(w->font());
         const int left = metrics.horizontalAdvance(text.left(at));
         const int right = metrics.horizontalAdvance(text.left(at + 1));
@@ -426,35 +428,134 @@ private slots:
         QCOMPARE(CountPixels(image, dark) > 0, to == clBlack);
     }
 
-    void opaqueWhiteBackground_data()
+    void opaqueWhiteOverItsLineOnly_data()
     {
         QTest::addColumn<int>("fontHeight");
         QTest::addColumn<bool>("bold");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("inksBelow");  // the text reaches below the line's foot
 
-        QTest::newRow("date line") << 48 << false << "05/12 (日)";
-        QTest::newRow("bold clock line") << 64 << true << "12:00:00 pm";
-        QTest::newRow("empty label") << 48 << false << "";
+        QTest::newRow("date line") << 48 << false << "05/12 (日)" << true;
+        QTest::newRow("bold clock line") << 64 << true << "12:00:00 pm" << true;
+        QTest::newRow("clock line without descenders") << 64 << true << "12:00:00" << false;
+        QTest::newRow("empty label") << 48 << false << "" << false;
+        QTest::newRow("date line at scale 2") << 96 << false << "12/20 (日)" << true;
     }
 
-    void opaqueWhiteBackground()
+    // Over a picture larger than the labels, the line is the label's white and its ink; the
+    // overhang below it is the ink alone, and the picture shows around it.
+    void opaqueWhiteOverItsLineOnly()
     {
         QFETCH(int, fontHeight);
         QFETCH(bool, bold);
         QFETCH(QString, text);
+        QFETCH(bool, inksBelow);
 
         SetLineFont(label_, fontHeight, bold);
         label_->SetCaption(text.toStdString());
-        // The line and the overhang below it.
         const QImage image = Rendered(label_->Widget());
         QCOMPARE(image.width(), label_->Width());
-        QVERIFY(image.height() >= label_->Height());
-        QCOMPARE(CountPixels(image, [](QColor c) { return c == QColor(Qt::green); }), 0);
+        const int line = label_->Height();
+        QVERIFY(image.height() > line);
+        const auto green = [](QColor c) { return c == QColor(Qt::green); };
+        QCOMPARE(CountPixels(image.copy(0, 0, image.width(), line), green), 0);
         QCOMPARE(image.pixelColor(0, 0), QColor(Qt::white));
-        QCOMPARE(image.pixelColor(image.width() - 1, image.height() - 1), QColor(Qt::white));
         // Black text on it, where there is text.
         const int ink = CountPixels(image, [](QColor c) { return c.lightness() < 100; });
         QCOMPARE(ink > 0, !text.isEmpty());
+        // Below the line: the ground, or ink blended into it, which is never lighter than the
+        // ground (the white of a painted background is).
+        const QImage below = image.copy(0, line, image.width(), image.height() - line);
+        QCOMPARE(CountPixels(below, [](QColor c) { return c.red() > 8 || c.blue() > 8; }), 0);
+        QCOMPARE(CountPixels(below, [&](QColor c) { return !green(c); }) > 0, inksBelow);
+        QCOMPARE(below.pixelColor(below.width() - 1, below.height() - 1), QColor(Qt::green));
+    }
+
+    void controlCharactersShowAsNothing_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QString>("shown");  // what the label draws and a screen reader reads
+
+        QTest::newRow("backspace as the separator") << QByteArray() << QByteArray("12\x08" "34\x08" "56") << "123456";
+        QTest::newRow("escape and vertical tab") << QByteArray() << QByteArray("\x1b" "1:2\x0b") << "1:2";
+        QTest::newRow("NUL inside") << QByteArray() << QByteArray("11\0:22", 6) << "11:22";
+        QTest::newRow("DEL and a C1 control") << QByteArray() << QByteArray("1\x7f" "2\xc2\x85" "3") << "123";
+        QTest::newRow("a second passes behind a backspace") << QByteArray("1\x08" "2:00") << QByteArray("1\x08" "2:01") << "12:01";
+        QTest::newRow("a control character goes") << QByteArray("1\x08" "2:00") << QByteArray("12:00") << "12:00";
+        QTest::newRow("a control character comes") << QByteArray("12:00") << QByteArray("1\x08" "2:00") << "12:00";
+    }
+
+    // A control character in a caption (from a separator in the settings) is kept in the caption
+    // but shows as nothing: the label draws and measures what it would without it, and its
+    // accessible name is what it draws.
+    void controlCharactersShowAsNothing()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QFETCH(QString, shown);
+
+        SetLineFont(label_, 64, true);
+        SetLineFont(sentinel_, 64, true);
+        if (!before.isEmpty())
+            label_->SetCaption(before.toStdString());
+        label_->SetCaption(after.toStdString());
+        sentinel_->SetCaption(shown.toStdString());
+        settle();
+        QCOMPARE(QByteArray::fromStdString(label_->Caption()), after);
+        QCOMPARE(QSize(label_->Width(), label_->Height()), QSize(sentinel_->Width(), sentinel_->Height()));
+        QCOMPARE(Rendered(label_->Widget()), Rendered(sentinel_->Widget()));
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label_->Widget());
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), shown);
+    }
+
+    void textInterfaceReadsTheCharacters_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QString>("shown");
+
+        QTest::newRow("the clock line") << QByteArray() << QByteArray("12:34:56 pm") << "12:34:56 pm";
+        QTest::newRow("a second later, patched") << QByteArray("12:34:56 pm") << QByteArray("12:34:57 pm") << "12:34:57 pm";
+        QTest::newRow("a date line in Japanese") << QByteArray() << QByteArray("05/12 (日)") << "05/12 (日)";
+        QTest::newRow("a control character is not read") << QByteArray() << QByteArray("1\x08" "2:00") << "12:00";
+        QTest::newRow("empty") << QByteArray("12:00") << QByteArray() << "";
+    }
+
+    // A screen reader reads a label's text through the text interface too, and finds each
+    // character's place on the screen there: side by side across the label, its line high.
+    void textInterfaceReadsTheCharacters()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QFETCH(QString, shown);
+
+        SetLineFont(label_, 64, true);
+        if (!before.isEmpty())
+            label_->SetCaption(before.toStdString());
+        label_->SetCaption(after.toStdString());
+        settle();
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label_->Widget());
+        QVERIFY(accessible);
+        QAccessibleTextInterface* text = accessible->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->characterCount(), shown.size());
+        QCOMPARE(text->text(0, text->characterCount()), shown);
+        const QRect line = accessible->rect();
+        int left = line.left();
+        for (int i = 0; i < shown.size(); ++i) {
+            const QRect box = text->characterRect(i);
+            QVERIFY2(box.left() >= left - 1 && box.left() <= left + 1, qPrintable(QString::number(i)));
+            QVERIFY(box.width() > 0);
+            QCOMPARE(box.top(), line.top());
+            QCOMPARE(box.height(), line.height());
+            QCOMPARE(text->offsetAtPoint(box.center()), i);
+            left = box.right() + 1;
+        }
+        if (!shown.isEmpty())  // an empty label is one blank wide, of no character
+            QVERIFY(qAbs(left - (line.right() + 1)) <= 1);
+        QCOMPARE(text->characterRect(int(shown.size())), QRect());
     }
 
     void asksForRepaintOnlyInView_data()
@@ -548,7 +649,8 @@ private slots:
         VerifyDrawsText(w, before, emboldening);
         if (QTest::currentTestFailed())
             return;
-        const QImage shownBefore = Rendered(w);
+        // On the form's white, which shows below the line wherever there is no ink.
+        const QImage shownBefore = Rendered(w, Qt::white);
 
         EventCounter paints(w);
         label_->SetCaption(after.toStdString());
@@ -557,11 +659,11 @@ private slots:
         VerifyDrawsText(w, after, emboldening);
         if (QTest::currentTestFailed())
             return;
-        const QImage whole = Rendered(w);
+        const QImage whole = Rendered(w, Qt::white);
         // What the screen shows: the old picture, with the pixels of a paint of only the
         // repainted area put in that area.
         QImage partial(w->size(), QImage::Format_RGB32);
-        partial.fill(Qt::green);
+        partial.fill(Qt::white);
         // (render puts the region's corner at the offset it is given)
         w->render(&partial, repainted.boundingRect().topLeft(), repainted, QWidget::DrawWindowBackground);
         QImage shown(w->size(), QImage::Format_RGB32);

@@ -85,7 +85,12 @@ private slots:
         QTest::newRow("lone CR line ends") << QByteArray("[intl]\rsDate=-\rsTime=.") << QByteArray("intl") << QByteArray("sTime") << QByteArray(".");
         QTest::newRow("CR CR LF is an empty line between") << QByteArray("[intl]\r\r\nsTime=.\r\r\n") << QByteArray("intl") << QByteArray("sTime") << QByteArray(".");
         QTest::newRow("no line end at the end") << QByteArray("[intl]\nsTime=.") << QByteArray("intl") << QByteArray("sTime") << QByteArray(".");
-        QTest::newRow("NUL inside a value stays") << QByteArray("[intl]\nsTime=a\0b\n", 17) << QByteArray("intl") << QByteArray("sTime") << QByteArray("a\0b", 3);
+        QTest::newRow("a value ends at its first NUL") << QByteArray("[intl]\nsTime=a\0b\0c\n", 19) << QByteArray("intl") << QByteArray("sTime") << QByteArray("a");
+        QTest::newRow("a NUL first leaves the value empty") << QByteArray("[intl]\nsTime=\0:\n", 16) << QByteArray("intl") << QByteArray("sTime") << QByteArray("");
+        QTest::newRow("blanks before the NUL are trimmed") << QByteArray("[intl]\ns1159= am \0pm\n", 21) << QByteArray("intl") << QByteArray("s1159") << QByteArray("am");
+        QTest::newRow("a quote past the NUL closes nothing") << QByteArray("[intl]\ns1159=\"am\0\"\n", 19) << QByteArray("intl") << QByteArray("s1159") << QByteArray("\"am");
+        QTest::newRow("a NUL ends only its own value") << QByteArray("[intl]\nsDate=\0\nsTime=.\n", 23) << QByteArray("intl") << QByteArray("sTime") << QByteArray(".");
+        QTest::newRow("other control characters stay") << QByteArray("[intl]\nsTime=\x08\x1b\x0b\n") << QByteArray("intl") << QByteArray("sTime") << QByteArray("\x08\x1b\x0b");
 
         // Encodings.
         QTest::newRow("UTF-8") << QByteArray("[intl]\ns1159=午前\n") << QByteArray("intl") << QByteArray("s1159") << QByteArray("午前");
