@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Cp932.h"
+#include "Trimmed.h"
 #include "private/RegularFile.h"
-#include "private/Trimmed.h"
 
 namespace {
 
