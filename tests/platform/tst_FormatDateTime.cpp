@@ -1,6 +1,6 @@
 // The date and time formatter: every element of the pattern language, how runs of letters are
 // read, the Japanese eras, and the named patterns from the settings (including ones that name
-// themselves).
+// themselves). The moods' own patterns are tested as the moods show them (tst_Moods).
 #include <QTest>
 
 #include <functional>
@@ -47,35 +47,6 @@ class tst_FormatDateTime : public QObject {
     }
 
 private slots:
-    void moodPatterns_data()
-    {
-        QTest::addColumn<QByteArray>("pattern");
-        QTest::addColumn<TDateTime>("at");
-        QTest::addColumn<QString>("text");
-
-        const auto sunday = TDateTime::FromParts(1996, 5, 12, 15, 30);
-        const auto monday = TDateTime::FromParts(2025, 3, 3, 15, 30);
-        const QByteArray era = "ggg ee\"年\"";
-        QTest::newRow("month, day, weekday on a Sunday") << QByteArray("mm/dd (aaa)") << sunday << "05/12 (日)";
-        QTest::newRow("short date on a Sunday") << QByteArray("ddddd") << sunday << "5/12/96";
-        QTest::newRow("month name and day on a Sunday") << QByteArray(" mmm  d") << sunday << " May  12";
-        QTest::newRow("long weekday on a Sunday") << QByteArray("  aaaa") << sunday << "  日曜日";
-        QTest::newRow("era year in 平成") << era << sunday << "平成 08年";
-        QTest::newRow("month, day, weekday on a Monday") << QByteArray("mm/dd (aaa)") << monday << "03/03 (月)";
-        QTest::newRow("short date on a Monday") << QByteArray("ddddd") << monday << "3/3/25";
-        QTest::newRow("month name and day on a Monday") << QByteArray(" mmm  d") << monday << " Mar  3";
-        QTest::newRow("long weekday on a Monday") << QByteArray("  aaaa") << monday << "  月曜日";
-        QTest::newRow("era year in 令和") << era << monday << "令和 07年";
-    }
-
-    void moodPatterns()
-    {
-        QFETCH(QByteArray, pattern);
-        QFETCH(TDateTime, at);
-        QFETCH(QString, text);
-        check(pattern, at, TFormatSettings::Defaults(), text);
-    }
-
     void elements_data()
     {
         QTest::addColumn<QByteArray>("pattern");
