@@ -30,7 +30,8 @@ struct Mood {
     bool redOnSunday;
 };
 
-// The date moods, in the menu's order. The first three pictures do not follow it.
+// The moods that show a date, K1 to K5 in the menu's order; the break, K6, shows a notice
+// instead and is its own handler below. The first three pictures do not follow the numbers.
 static constexpr Mood moods[] = {
     {"2.bmp", "mm/dd (aaa)", true},   // K1 元気！！
     {"3.bmp", "ddddd", true},         // K2 困った･･･

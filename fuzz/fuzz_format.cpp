@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Cp932.h"
-#include "SysUtils.h"
+#include "DateTimeFormat.h"
 #include "TFormatSettings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "Cp932.h"
-#include "SysUtils.h"
+#include "DateTimeFormat.h"
 #include "TFormatSettings.h"
 #include "TProfile.h"
 

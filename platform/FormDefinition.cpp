@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "private/Trimmed.h"
+#include "Trimmed.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The main window's commands with a fixed clock: each mood's picture, date line and colour,
 // what a failed picture load leaves behind, the date line at midnight, and the day message.
+// A mood is chosen by its caption, as the menu offers it; adding a mood adds its rows here.
 #include <QFile>
 #include <QMessageBox>
 #include <QTest>
@@ -25,8 +26,15 @@ QByteArray Bitmap(int width, int height)
     return QByteArray::fromStdString(bmp::solid(width, height, 0xFFFFFF));
 }
 
-// Picture n.bmp is (100 + n) x (50 + n), so its size tells which file was loaded.
-QSize PictureSize(int n) { return {100 + n, 50 + n}; }
+// The pictures the program's moods load, as the build found them in its code.
+const QStringList Pictures = QString(PORUKARI_PICTURES).split(',');
+
+// Each picture has a size of its own, so the size shown tells which file was loaded.
+QSize PictureSize(const QString& name)
+{
+    const int n = int(Pictures.indexOf(name)) + 1;  // 0 for a name the program does not load
+    return {100 + n, 50 + n};
+}
 
 constexpr TColor black = clBlack, red = clRed;
 
@@ -47,10 +55,16 @@ class tst_Moods : public QObject {
         QVERIFY(Form1);
     }
 
-    void chooseMood(int n)
+    // Chooses the menu item of that caption, as the menu offers it.
+    void chooseMood(const QString& caption)
     {
-        TMenuItem* items[] = {Form1->K1, Form1->K2, Form1->K3, Form1->K4, Form1->K5, Form1->K6};
-        items[n - 1]->Click();
+        for (TMenuItem* item : Form1->PopupMenu1->Items()) {
+            if (QString::fromStdString(item->Caption()) == caption) {
+                item->Click();
+                return;
+            }
+        }
+        QFAIL(qPrintable("the menu has no item " + caption));
     }
 
     QSize imageSize() const { return {Form1->Image1->Width(), Form1->Image1->Height()}; }
@@ -64,11 +78,11 @@ private slots:
 
     void init()
     {
-        // Every test starts in a directory holding the six pictures, with default settings.
+        // Every test starts in a directory holding the moods' pictures, with default settings.
         inDir_.emplace(dir_.Path());
         QVERIFY(inDir_->Entered());
-        for (int n = 1; n <= 6; ++n)
-            QVERIFY(dir_.Write(QString("%1.bmp").arg(n), Bitmap(PictureSize(n).width(), PictureSize(n).height())));
+        for (const QString& name : Pictures)
+            QVERIFY(dir_.Write(name, Bitmap(PictureSize(name).width(), PictureSize(name).height())));
         FormatSettings = TFormatSettings::Defaults();
     }
 
@@ -83,43 +97,44 @@ private slots:
 
     void moodByDate_data()
     {
-        QTest::addColumn<int>("mood");
+        QTest::addColumn<QString>("mood");  // the item's caption
         QTest::addColumn<TDateTime>("at");
         QTest::addColumn<QString>("dateSeparator");
         QTest::addColumn<QString>("text");
         QTest::addColumn<TColor>("colour");
-        QTest::addColumn<int>("picture");
+        QTest::addColumn<QString>("picture");
 
         const auto sunday = TDateTime::FromParts(1996, 5, 12, 15, 30, 0);
         const auto monday = TDateTime::FromParts(2025, 3, 3, 9, 0, 0);
-        QTest::newRow("K1 on a Sunday") << 1 << sunday << "/" << "05/12 (日)" << red << 2;
-        QTest::newRow("K2 on a Sunday") << 2 << sunday << "/" << "5/12/96" << red << 3;
-        QTest::newRow("K3 on a Sunday") << 3 << sunday << "/" << " May  12" << red << 1;
-        QTest::newRow("K4 on a Sunday") << 4 << sunday << "/" << "  日曜日" << red << 4;
-        QTest::newRow("K5 on a Sunday is black") << 5 << sunday << "/" << "平成 08年" << black << 5;
-        QTest::newRow("K6 on a Sunday") << 6 << sunday << "/" << " 休憩中。" << red << 6;
-        QTest::newRow("K1 on a Monday") << 1 << monday << "/" << "03/03 (月)" << black << 2;
-        QTest::newRow("K2 on a Monday") << 2 << monday << "/" << "3/3/25" << black << 3;
-        QTest::newRow("K3 on a Monday") << 3 << monday << "/" << " Mar  3" << black << 1;
-        QTest::newRow("K4 on a Monday") << 4 << monday << "/" << "  月曜日" << black << 4;
-        QTest::newRow("K5 in the era 令和") << 5 << monday << "/" << "令和 07年" << black << 5;
-        QTest::newRow("K6 on a Monday is red") << 6 << monday << "/" << " 休憩中。" << red << 6;
+        QTest::newRow("K1 on a Sunday") << "元気！！" << sunday << "/" << "05/12 (日)" << red << "2.bmp";
+        QTest::newRow("K2 on a Sunday") << "困った･･･" << sunday << "/" << "5/12/96" << red << "3.bmp";
+        QTest::newRow("K3 on a Sunday") << "あうっ！" << sunday << "/" << " May  12" << red << "1.bmp";
+        QTest::newRow("K4 on a Sunday") << "むかっ！" << sunday << "/" << "  日曜日" << red << "4.bmp";
+        QTest::newRow("K5 on a Sunday is black") << "ぐぅ･･･" << sunday << "/" << "平成 08年" << black << "5.bmp";
+        QTest::newRow("K6 on a Sunday") << "ルン♪" << sunday << "/" << " 休憩中。" << red << "6.bmp";
+        QTest::newRow("K1 on a Monday") << "元気！！" << monday << "/" << "03/03 (月)" << black << "2.bmp";
+        QTest::newRow("K2 on a Monday") << "困った･･･" << monday << "/" << "3/3/25" << black << "3.bmp";
+        QTest::newRow("K3 on a Monday") << "あうっ！" << monday << "/" << " Mar  3" << black << "1.bmp";
+        QTest::newRow("K4 on a Monday") << "むかっ！" << monday << "/" << "  月曜日" << black << "4.bmp";
+        QTest::newRow("K5 in the era 令和") << "ぐぅ･･･" << monday << "/" << "令和 07年" << black << "5.bmp";
+        QTest::newRow("K6 on a Monday is red") << "ルン♪" << monday << "/" << " 休憩中。" << red << "6.bmp";
         QTest::newRow("Saturday just before midnight is black")
-            << 1 << TDateTime::FromParts(1996, 5, 11, 23, 59, 59, 999) << "/" << "05/11 (土)" << black << 2;
+            << "元気！！" << TDateTime::FromParts(1996, 5, 11, 23, 59, 59, 999) << "/" << "05/11 (土)" << black << "2.bmp";
         QTest::newRow("Sunday from its first millisecond is red")
-            << 1 << TDateTime::FromParts(1996, 5, 12) << "/" << "05/12 (日)" << red << 2;
-        QTest::newRow("separator dash in K1") << 1 << sunday << "-" << "05-12 (日)" << red << 2;
-        QTest::newRow("separator dash in the short date") << 2 << sunday << "-" << "5-12-96" << red << 3;
+            << "元気！！" << TDateTime::FromParts(1996, 5, 12) << "/" << "05/12 (日)" << red << "2.bmp";
+        QTest::newRow("separator dash in K1") << "元気！！" << sunday << "-" << "05-12 (日)" << red << "2.bmp";
+        QTest::newRow("separator dash in the short date")
+            << "困った･･･" << sunday << "-" << "5-12-96" << red << "3.bmp";
     }
 
     void moodByDate()
     {
-        QFETCH(int, mood);
+        QFETCH(QString, mood);
         QFETCH(TDateTime, at);
         QFETCH(QString, dateSeparator);
         QFETCH(QString, text);
         QFETCH(TColor, colour);
-        QFETCH(int, picture);
+        QFETCH(QString, picture);
 
         FormatSettings.DateSeparator = dateSeparator.toStdString();
         createForm(at);
@@ -138,8 +153,9 @@ private slots:
 
     void failedLoad_data()
     {
-        QTest::addColumn<int>("first");        // the mood chosen while all pictures are good
-        QTest::addColumn<int>("second");       // the mood whose picture is then spoilt
+        QTest::addColumn<QString>("first");    // the mood chosen while all pictures are good
+        QTest::addColumn<QString>("shown");    // its picture, which stays
+        QTest::addColumn<QString>("second");   // the mood whose picture is then spoilt
         QTest::addColumn<QString>("file");     // its picture
         QTest::addColumn<QByteArray>("bytes"); // what the file then holds; empty: removed
         QTest::addColumn<QString>("text");     // the date line afterwards
@@ -147,19 +163,22 @@ private slots:
         QTest::addColumn<QString>("message");
 
         QTest::newRow("3.bmp missing: the old text turns red")
-            << 5 << 2 << "3.bmp" << QByteArray() << "平成 08年" << red << "ファイル 3.bmp は開けません。";
+            << "ぐぅ･･･" << "5.bmp" << "困った･･･" << "3.bmp" << QByteArray() << "平成 08年" << red
+            << "ファイル 3.bmp は開けません。";
         QTest::newRow("6.bmp broken: the break notice stays")
-            << 1 << 6 << "6.bmp" << QByteArray("BA not a bitmap at all") << " 休憩中。" << red
+            << "元気！！" << "2.bmp" << "ルン♪" << "6.bmp" << QByteArray("BA not a bitmap at all") << " 休憩中。" << red
             << "ビットマップイメージが不正です。";
         QTest::newRow("5.bmp with a large header: black, old text")
-            << 1 << 5 << "5.bmp" << Bitmap(3, 3).replace(14, 1, "\x7c") << "05/12 (日)" << black
+            << "元気！！" << "2.bmp" << "ぐぅ･･･" << "5.bmp" << Bitmap(3, 3).replace(14, 1, "\x7c") << "05/12 (日)"
+            << black
             << "ビットマップイメージが不正です。";
     }
 
     void failedLoad()
     {
-        QFETCH(int, first);
-        QFETCH(int, second);
+        QFETCH(QString, first);
+        QFETCH(QString, shown);
+        QFETCH(QString, second);
         QFETCH(QString, file);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
@@ -178,7 +197,7 @@ private slots:
         chooseMood(second);
         QCOMPARE(QString::fromStdString(Form1->Label1->Caption()), text);
         QCOMPARE(Form1->Label1->Font()->Color(), colour);
-        QCOMPARE(imageSize(), PictureSize(first == 1 ? 2 : first));
+        QCOMPARE(imageSize(), PictureSize(shown));
         QCOMPARE(closer.boxes.size(), size_t(1));
         QCOMPARE(closer.boxes[0].text, message);
         QCOMPARE(closer.boxes[0].caption, QString("のんびりしたいね"));
@@ -193,9 +212,9 @@ private slots:
     void sameMoodTwiceReloadsThePicture()
     {
         createForm(TDateTime::FromParts(2025, 3, 3, 9, 0, 0));
-        chooseMood(1);
+        chooseMood("元気！！");
         QVERIFY(dir_.Write("2.bmp", Bitmap(30, 20)));
-        chooseMood(1);
+        chooseMood("元気！！");
         QCOMPARE(imageSize(), QSize(30, 20));
         QCOMPARE(QString::fromStdString(Form1->Label1->Caption()), QString("03/03 (月)"));
     }
@@ -203,18 +222,18 @@ private slots:
     void emptyPictureKeepsTheArea()
     {
         createForm(TDateTime::FromParts(2025, 3, 3, 9, 0, 0));
-        chooseMood(1);
+        chooseMood("元気！！");
         QVERIFY(dir_.Write("3.bmp", QByteArray()));
         ErrorBoxCloser closer;
-        chooseMood(2);
+        chooseMood("困った･･･");
         QCOMPARE(closer.boxes.size(), size_t(0));
-        QCOMPARE(imageSize(), PictureSize(2));
+        QCOMPARE(imageSize(), PictureSize("2.bmp"));
         QCOMPARE(QString::fromStdString(Form1->Label1->Caption()), QString("3/3/25"));
     }
 
     void dateLineAtMidnight_data()
     {
-        QTest::addColumn<int>("mood");  // 0: none chosen
+        QTest::addColumn<QString>("mood");  // the item's caption; empty: none chosen
         QTest::addColumn<TDateTime>("chosenAt");
         QTest::addColumn<TDateTime>("tickAt");
         QTest::addColumn<QString>("text");
@@ -223,34 +242,34 @@ private slots:
         const auto saturdayNight = TDateTime::FromParts(1996, 5, 11, 23, 59, 58);
         const auto sundayMidnight = TDateTime::FromParts(1996, 5, 12);
         QTest::newRow("K1 turns to Sunday in red")
-            << 1 << saturdayNight << sundayMidnight << "05/12 (日)" << red;
+            << "元気！！" << saturdayNight << sundayMidnight << "05/12 (日)" << red;
         QTest::newRow("K4 turns to Monday in black")
-            << 4 << TDateTime::FromParts(1996, 5, 12, 23, 59, 59) << TDateTime::FromParts(1996, 5, 13) << "  月曜日"
-            << black;
+            << "むかっ！" << TDateTime::FromParts(1996, 5, 12, 23, 59, 59) << TDateTime::FromParts(1996, 5, 13)
+            << "  月曜日" << black;
         QTest::newRow("K5 turns over the era year on New Year's Day")
-            << 5 << TDateTime::FromParts(2019, 12, 31, 23, 59, 59) << TDateTime::FromParts(2020, 1, 1) << "令和 02年"
-            << black;
+            << "ぐぅ･･･" << TDateTime::FromParts(2019, 12, 31, 23, 59, 59) << TDateTime::FromParts(2020, 1, 1)
+            << "令和 02年" << black;
         QTest::newRow("K2 follows the clock set back a day")
-            << 2 << TDateTime::FromParts(2025, 3, 3, 9, 0, 0) << TDateTime::FromParts(2025, 3, 2, 9, 0, 0) << "3/2/25"
-            << red;
+            << "困った･･･" << TDateTime::FromParts(2025, 3, 3, 9, 0, 0) << TDateTime::FromParts(2025, 3, 2, 9, 0, 0)
+            << "3/2/25" << red;
         QTest::newRow("the same day changes nothing")
-            << 1 << saturdayNight << TDateTime::FromParts(1996, 5, 11, 23, 59, 59) << "05/11 (土)" << black;
+            << "元気！！" << saturdayNight << TDateTime::FromParts(1996, 5, 11, 23, 59, 59) << "05/11 (土)" << black;
         QTest::newRow("after a break the notice stays")
-            << 6 << saturdayNight << sundayMidnight << " 休憩中。" << red;
+            << "ルン♪" << saturdayNight << sundayMidnight << " 休憩中。" << red;
         QTest::newRow("before any mood the date line stays empty")
-            << 0 << saturdayNight << sundayMidnight << "" << black;
+            << "" << saturdayNight << sundayMidnight << "" << black;
     }
 
     void dateLineAtMidnight()
     {
-        QFETCH(int, mood);
+        QFETCH(QString, mood);
         QFETCH(TDateTime, chosenAt);
         QFETCH(TDateTime, tickAt);
         QFETCH(QString, text);
         QFETCH(TColor, colour);
 
         createForm(chosenAt);
-        if (mood)
+        if (!mood.isEmpty())
             chooseMood(mood);
         const QSize picture = imageSize();
         QVERIFY(dir_.Write("2.bmp", Bitmap(7, 7)));  // a reload would show

@@ -1,6 +1,6 @@
-// The form-definition reader: nested objects, the kinds of value, the lines it skips, its
-// errors with the line they are on, and the main window's own definition.
-#include <QFile>
+// The form-definition reader: nested objects, the kinds of value, the lines it skips, and its
+// errors with the line they are on. The main window's own definition is tested as the program
+// builds it (tst_TForm1).
 #include <QTest>
 
 #include <string>
@@ -216,41 +216,6 @@ private slots:
             QVERIFY2(!accepted, e.what());
             QVERIFY2(QString::fromStdString(e.Message()).contains("line 65: objects nested too deep"), e.what());
         }
-    }
-
-    // The main window's definition as it is compiled into the program.
-    void mainWindowDefinition()
-    {
-        const QString path = QFINDTESTDATA("../../resources/Unit1.dfm");
-        QVERIFY2(!path.isEmpty(), "resources/Unit1.dfm not found beside the tests");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray text = file.readAll();
-
-        const FormObject form = ParseFormDefinition(View(text));
-        QCOMPARE(QString::fromStdString(form.Name), QString("Form1"));
-        QCOMPARE(QString::fromStdString(form.ClassName), QString("TForm1"));
-
-        QStringList children;
-        for (const FormObject& c : form.Children)
-            children << QString::fromStdString(c.Name + ": " + c.ClassName);
-        QCOMPARE(children, QStringList({"Image1: TImage", "Label1: TLabel", "Label2: TLabel", "Timer1: TTimer",
-                                        "PopupMenu1: TPopupMenu"}));
-
-        QStringList items;
-        for (const FormObject& item : form.Children.back().Children) {
-            QCOMPARE(QString::fromStdString(item.ClassName), QString("TMenuItem"));
-            QString caption, onClick;
-            for (const FormProperty& p : item.Properties) {
-                if (p.Name == "Caption")
-                    caption = QString::fromStdString(p.Value);
-                if (p.Name == "OnClick")
-                    onClick = QString::fromStdString(p.Value);
-            }
-            items << QString::fromStdString(item.Name) + " " + caption + " " + onClick;
-        }
-        QCOMPARE(items, QStringList({"K1 元気！！ K1Click", "K2 困った･･･ K2Click", "K3 あうっ！ K3Click",
-                                     "K4 むかっ！ K4Click", "K5 ぐぅ･･･ K5Click", "K6 ルン♪ K6Click"}));
     }
 };
 

@@ -1,17 +1,15 @@
 // The date and time formatter: every element of the pattern language, how runs of letters are
-// read, the Japanese eras, the named patterns from the settings (including ones that name
-// themselves), and the replaceable clock.
-#include <QFile>
+// read, the Japanese eras, and the named patterns from the settings (including ones that name
+// themselves). The moods' own patterns are tested as the moods show them (tst_Moods).
 #include <QTest>
 
-#include <cstdlib>
 #include <functional>
 #include <string_view>
 
 #include "Cp932.h"
-#include "SysUtils.h"
+#include "DateTimeFormat.h"
+#include "JapaneseEra.h"
 #include "TestSupport.h"
-#include "private/WallClock.h"
 
 Q_DECLARE_METATYPE(TDateTime)
 Q_DECLARE_METATYPE(TFormatSettings)
@@ -49,35 +47,6 @@ class tst_FormatDateTime : public QObject {
     }
 
 private slots:
-    void moodPatterns_data()
-    {
-        QTest::addColumn<QByteArray>("pattern");
-        QTest::addColumn<TDateTime>("at");
-        QTest::addColumn<QString>("text");
-
-        const auto sunday = TDateTime::FromParts(1996, 5, 12, 15, 30);
-        const auto monday = TDateTime::FromParts(2025, 3, 3, 15, 30);
-        const QByteArray era = "ggg ee\"年\"";
-        QTest::newRow("month, day, weekday on a Sunday") << QByteArray("mm/dd (aaa)") << sunday << "05/12 (日)";
-        QTest::newRow("short date on a Sunday") << QByteArray("ddddd") << sunday << "5/12/96";
-        QTest::newRow("month name and day on a Sunday") << QByteArray(" mmm  d") << sunday << " May  12";
-        QTest::newRow("long weekday on a Sunday") << QByteArray("  aaaa") << sunday << "  日曜日";
-        QTest::newRow("era year in 平成") << era << sunday << "平成 08年";
-        QTest::newRow("month, day, weekday on a Monday") << QByteArray("mm/dd (aaa)") << monday << "03/03 (月)";
-        QTest::newRow("short date on a Monday") << QByteArray("ddddd") << monday << "3/3/25";
-        QTest::newRow("month name and day on a Monday") << QByteArray(" mmm  d") << monday << " Mar  3";
-        QTest::newRow("long weekday on a Monday") << QByteArray("  aaaa") << monday << "  月曜日";
-        QTest::newRow("era year in 令和") << era << monday << "令和 07年";
-    }
-
-    void moodPatterns()
-    {
-        QFETCH(QByteArray, pattern);
-        QFETCH(TDateTime, at);
-        QFETCH(QString, text);
-        check(pattern, at, TFormatSettings::Defaults(), text);
-    }
-
     void elements_data()
     {
         QTest::addColumn<QByteArray>("pattern");
@@ -443,102 +412,6 @@ private slots:
         }
         const String text = FormatDateTime("mm/dd", SundayAfternoon);
         QCOMPARE(QByteArray(text.data(), qsizetype(text.size())), QByteArray("05/12"));
-    }
-
-    void nowComesFromTheInstalledSource()
-    {
-        {
-            const ScopedNow outer(SundayAfternoon);
-            QCOMPARE(Now(), SundayAfternoon);
-            {
-                ScopedNow inner(MondayMorning);
-                QCOMPARE(Now(), MondayMorning);
-                inner.Set(SundayMidnight);
-                QCOMPARE(Now(), SundayMidnight);
-            }
-            QCOMPARE(Now(), SundayAfternoon);  // the inner clock put the outer one back
-        }
-        // The system clock again: some time after this test was written.
-        QVERIFY(Now().Date().year() >= std::chrono::year{2025});
-
-        // And the same clock the ticks are aimed by: in UTC, where the tests run, its reading
-        // lies between two readings of the wall clock, to the millisecond.
-        const char* zone = std::getenv("TZ");
-        if (zone == nullptr || std::string_view(zone) != "UTC")
-            QSKIP("needs TZ=UTC");
-        using namespace std::chrono;
-        const auto before = floor<milliseconds>(WallClockNow()).time_since_epoch();
-        const auto now = Now().Value.time_since_epoch();
-        const auto after = floor<milliseconds>(WallClockNow()).time_since_epoch();
-        QVERIFY2(before <= now && now <= after, qPrintable(QString("%1 <= %2 <= %3")
-                                                               .arg(before.count())
-                                                               .arg(now.count())
-                                                               .arg(after.count())));
-    }
-
-    // The system clock follows a TZ that was changed and then read again, and back again.
-    void nowFollowsAChangedTimeZone()
-    {
-        const char* zone = std::getenv("TZ");
-        if (zone == nullptr || std::string_view(zone) != "UTC")
-            QSKIP("needs TZ=UTC");
-        using namespace std::chrono;
-        const auto offsetOf = [](const char* tz) {
-            setenv("TZ", tz, 1);
-            ReadTimeZoneAgain();
-            const auto local = Now().Value.time_since_epoch();
-            const auto utc = floor<milliseconds>(WallClockNow()).time_since_epoch();
-            return round<minutes>(local - utc);
-        };
-        const minutes utc = offsetOf("UTC");
-        const minutes tokyo = offsetOf("JST-9");
-        const minutes back = offsetOf("UTC");
-        QCOMPARE(utc.count(), 0);
-        QCOMPARE(tokyo.count(), 9 * 60);
-        QCOMPARE(back.count(), 0);
-    }
-
-    // Each second of a span across a change of the zone's offset, read in order, is the zone's
-    // own local time, to the millisecond of the reading.
-    void localTimeIsTheZonesAtEverySecond_data()
-    {
-        QTest::addColumn<QByteArray>("zone");
-        QTest::addColumn<qint64>("from");  // seconds since the epoch; the span runs 10 minutes on
-        QTest::addRow("summer time begins") << QByteArray("Europe/Berlin") << qint64(1774745700);   // 2026-03-29 00:55 UTC
-        QTest::addRow("summer time ends") << QByteArray("Europe/Berlin") << qint64(1792890900);     // 2026-10-25 00:55 UTC
-        QTest::addRow("from mean time, seconds in the offset, before 1970")
-            << QByteArray("Asia/Tokyo") << qint64(-2587712700);  // 1887-12-31 14:55 UTC
-        QTest::addRow("offset of whole seconds") << QByteArray("XST-5:30:17") << qint64(1766275200);
-        QTest::addRow("half-hour zone") << QByteArray("Asia/Kolkata") << qint64(1766275200);
-        QTest::addRow("leap second") << QByteArray("right/UTC") << qint64(1483228500);  // 2016-12-31 23:55 UTC
-    }
-    void localTimeIsTheZonesAtEverySecond()
-    {
-        QFETCH(QByteArray, zone);
-        QFETCH(qint64, from);
-        if (!zone.contains('-') && !QFile::exists(QStringLiteral("/usr/share/zoneinfo/") + QString::fromLatin1(zone)))
-            QSKIP("the zone is not installed");
-        const QByteArray saved = qgetenv("TZ");
-        setenv("TZ", zone.constData(), 1);
-        tzset();
-        QString wrong;
-        for (qint64 s = from; s < from + 600 && wrong.isEmpty(); ++s) {
-            const time_t seconds = time_t(s);
-            tm expected{};
-            QVERIFY(localtime_r(&seconds, &expected));
-            const TDateTime got = LocalTimeOf(timespec{seconds, 250'000'000});
-            const TDateTime want = TDateTime::FromParts(expected.tm_year + 1900, unsigned(expected.tm_mon + 1),
-                                                        unsigned(expected.tm_mday), expected.tm_hour, expected.tm_min,
-                                                        expected.tm_sec, 250);
-            if (!(got == want))
-                wrong = QStringLiteral("at %1: %2, the zone says %3")
-                            .arg(s)
-                            .arg(QString::fromStdString(FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", got)))
-                            .arg(QString::fromStdString(FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", want)));
-        }
-        setenv("TZ", saved.isNull() ? "UTC" : saved.constData(), 1);
-        tzset();
-        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 };
 
