@@ -24,14 +24,13 @@ TLabel::TLabel(TComponent* AOwner) : TControl(AOwner, makeLabel())
     fontChanged();
 }
 
-const String& TLabel::Caption() const { return view(Widget())->Utf8(); }
-
 void TLabel::SetCaption(const String& caption)
 {
-    if (caption == Caption())
+    if (caption == caption_)
         return;
+    caption_ = caption;
     ResolveFont();
-    view(Widget())->SetText(caption);
+    view(Widget())->SetText(caption_);
     adjustBounds();
 }
 

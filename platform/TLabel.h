@@ -11,7 +11,7 @@ public:
     explicit TLabel(TComponent* AOwner);
     const char* ClassName() const override { return "TLabel"; }
 
-    const String& Caption() const;  // as its view holds it
+    const String& Caption() const { return caption_; }  // as it was given, control characters and all
     void SetCaption(const String& caption);
     TFont* Font() { return &font_; }
     bool AutoSize() const { return autoSize_; }
@@ -29,6 +29,7 @@ private:
     void fontChanged();
     void adjustBounds();
 
+    String caption_;
     TFont font_;
     bool autoSize_ = true;
     bool fontPending_ = true;  // the font has changed since it was last loaded

@@ -60,57 +60,27 @@ void CaptionView::SetColor(QColor color)
 
 void CaptionView::SetText(std::string_view utf8)
 {
-    // A text that differs from the one shown only in ASCII digits (a clock's every second) is
-    // taken from its bytes, with no decoding and no look at the characters that stay.
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    spareText_.resize(qsizetype(utf8.size()));
+    const QChar* end = decode.appendToBuffer(spareText_.data(), QByteArrayView(utf8.data(), qsizetype(utf8.size())));
+    spareText_.truncate(end - spareText_.constData());
+    // A control character (a backspace, an escape) has nothing to show: it is drawn as nothing
+    // rather than as a box, and assistive technology, which reads the text shown, hears nothing
+    // of it either. The caption keeps it.
+    spareText_.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+    // A text of the same length (a clock's every second) has its changed glyphs patched in
+    // place; any other is laid out again.
     std::array<CharChange, GlyphCache::MostChanges> room;
-    const bool patchable = ready_ && oneEach_;
-    std::optional<int> changes = patchable ? digitChanges(utf8, room) : std::nullopt;
+    const std::optional<int> changes = ready_ && oneEach_ ? ChangesBetween(text_, spareText_, room) : std::nullopt;
     if (!(changes && showPatch(std::span(room.data(), size_t(*changes))))) {
-        QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        spareText_.resize(qsizetype(utf8.size()));
-        const QChar* end = decode.appendToBuffer(spareText_.data(), QByteArrayView(utf8.data(), qsizetype(utf8.size())));
-        spareText_.truncate(end - spareText_.constData());
-        // A control character (a backspace, an escape) has nothing to show: it is drawn as
-        // nothing rather than as a box, and assistive technology, which reads the text shown,
-        // hears nothing of it either. The caption keeps it.
-        const qsizetype decoded = spareText_.size();
-        spareText_.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
-        bytesMapped_ = !decode.hasError() && spareText_.size() == decoded;
-        changes = patchable ? ChangesBetween(text_, spareText_, room) : std::nullopt;
-        if (!(changes && showPatch(std::span(room.data(), size_t(*changes))))) {
-            std::swap(text_, spareText_);
-            if (ready_)
-                showLayout(cache_.Layout(text_, advance_));
-        }
+        std::swap(text_, spareText_);
+        if (ready_)
+            showLayout(cache_.Layout(text_, advance_));
     }
-    utf8_.assign(utf8);
     if (QAccessible::isActive()) {
         QAccessibleEvent event(this, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
     }
-}
-
-// The characters that utf8 changes from the text shown, into room, when they are only ASCII
-// digits in place of others, found from the bytes of both; how many. A text shown from bytes
-// that did not decode cleanly is not counted so.
-std::optional<int> CaptionView::digitChanges(std::string_view utf8, std::span<CharChange> room) const
-{
-    if (!bytesMapped_ || utf8.size() != utf8_.size())
-        return std::nullopt;
-    const auto digit = [](unsigned char b) { return b >= '0' && b <= '9'; };
-    int count = 0;
-    qsizetype index = -1;
-    for (size_t i = 0; i < utf8.size(); ++i) {
-        const auto was = static_cast<unsigned char>(utf8_[i]), now = static_cast<unsigned char>(utf8[i]);
-        if ((was & 0xc0) != 0x80)
-            index += was >= 0xf0 ? 2 : 1;  // a character past the BMP takes two UTF-16 units
-        if (was == now)
-            continue;
-        if (!digit(was) || !digit(now) || size_t(count) == room.size())
-            return std::nullopt;
-        room[size_t(count++)] = {index, char16_t(now)};
-    }
-    return count;
 }
 
 // Shows the text shown with the changes made, its glyphs patched in place rather than laid out

@@ -24,7 +24,6 @@ public:
     CaptionView();
 
     const QString& Text() const { return text_; }  // the text shown, without control characters
-    const std::string& Utf8() const { return utf8_; }  // the text as it was given
     // Sets the text from UTF-8, decoded into a string kept for the purpose, so that a new text
     // of the same length that changes nothing in view allocates nothing.
     void SetText(std::string_view utf8);
@@ -44,7 +43,6 @@ protected:
 
 private:
     void drawGlyphs(QPainter& p, const std::vector<Glyph>& glyphs, const QRectF& area) const;
-    std::optional<int> digitChanges(std::string_view utf8, std::span<CharChange> room) const;
     bool showPatch(std::span<const CharChange> changes);
     void showLayout(std::vector<Glyph> glyphs);
     static bool samePositions(const std::vector<Glyph>& before, const std::vector<Glyph>& after);
@@ -56,8 +54,6 @@ private:
     GlyphCache cache_;
     QString text_;
     std::vector<Glyph> glyphs_;
-    std::string utf8_;  // the text as given, to find from the bytes what a new one changes
-    bool bytesMapped_ = true;  // utf8_ decoded without error: each character is its bytes
     QString spareText_;               // the text before, whose room the next text is decoded into
     std::vector<Glyph> spareGlyphs_;  // the glyphs before, whose room the next glyphs take
     bool oneEach_ = false;  // glyphs_ are one for each character of text_, as a patch needs
