@@ -16,10 +16,6 @@
 
 namespace {
 
-// The cells a clock needs are a few dozen; more than this means the content keeps changing in
-// ways a clock's does not, and the oldest are let go.
-constexpr int MostHeld = 96;
-
 // Whether the window's pixels are what Qt's 32-bit raster images hold, byte for byte: depth 24
 // in 32-bit units, least significant byte first, red, green and blue in that order from the top.
 bool bgrxWindow(xcb_connection_t* c, xcb_window_t w)
@@ -53,10 +49,11 @@ ClockCells::~ClockCells()
 void ClockCells::Clear()
 {
     if (xcb_connection_t* c = X11Connection()) {
-        for (const Cell& h : std::as_const(held_))
-            xcb_free_pixmap(c, h.pixmap);
+        for (const uint32_t pixmap : held_.Forget())
+            xcb_free_pixmap(c, pixmap);
+    } else {
+        held_.Forget();
     }
-    held_.clear();
     inkColumns_.clear();
 }
 
@@ -110,14 +107,10 @@ bool ClockCells::ready()
     return usable_;
 }
 
-uint32_t ClockCells::pixmapFor(const QRect& cell, const Content& content)
+uint32_t ClockCells::pixmapFor(const QRect& cell, const CellContent& content)
 {
-    if (auto it = held_.find(content); it != held_.end()) {
-        it->lastUse = ++uses_;
-        return it->pixmap;
-    }
-    if (held_.size() >= MostHeld)
-        evictOldest();
+    if (const uint32_t held = held_.Find(content))
+        return held;
     xcb_connection_t* c = connection_;
     // The cell drawn by the widget's own painting, into an image like the backing store's.
     const QSize size = cell.size() * scale_;
@@ -136,80 +129,45 @@ uint32_t ClockCells::pixmapFor(const QRect& cell, const Content& content)
         xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc_, uint16_t(size.width()), uint16_t(rows), 0,
                       int16_t(y), 0, 24, stride * uint32_t(rows), image.constScanLine(y));
     }
-    held_.insert(content, {pixmap, ++uses_});
+    if (const uint32_t letGo = held_.Hold(content, pixmap))
+        xcb_free_pixmap(c, letGo);
     return pixmap;
 }
 
-void ClockCells::evictOldest()
-{
-    auto oldest = held_.begin();
-    for (auto it = held_.begin(); it != held_.end(); ++it)
-        if (it->lastUse < oldest->lastUse)
-            oldest = it;
-    if (oldest == held_.end())
-        return;
-    xcb_free_pixmap(connection_, oldest->pixmap);
-    held_.erase(oldest);
-}
+namespace {
+
+QRect ToQRect(const CellBox& b) { return QRect(b.left, b.top, b.width, b.height); }
+CellBox ToBox(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+CellGlyph ToCellGlyph(const Glyph& g) { return {g.font, g.index, g.position.x(), g.position.y(), g.ink.right()}; }
+
+}  // namespace
 
 bool ClockCells::ShowChange(const std::vector<Glyph>& before, const std::vector<Glyph>& after, const QRect& changed,
                             const QRect& visible)
 {
+    if (!ready())
+        return false;
     // A cell is the line's height: below the line the widget shows what lies beneath it, which
     // a cell does not hold, so a change that reaches there is painted.
     const int line = widget_->height() - OverhangOf(widget_);
-    if (!ready() || before.size() != after.size() || changed.bottom() >= line)
-        return false;
     xcb_connection_t* c = connection_;
     const int s = int(scale_);
     bool copied = false;
-    for (size_t i = 0; i < after.size(); ++i) {
-        const int left = i == 0 ? 0 : int(std::floor(after[i].position.x()));
-        const int right = i + 1 == after.size() ? widget_->width() : int(std::floor(after[i + 1].position.x()));
-        if (right < left)
-            return false;
-        const QRect cell(left, 0, right - left, line);
-        const QRect shown = cell & visible;
-        if (shown.isEmpty() || !cell.intersects(changed))
-            continue;
-        // A cell inked by more glyphs than a clock's is left to Qt's painting; one that shows
-        // what it showed before is left as it is.
-        if (!content(after, cell, now_) || !content(before, cell, was_))
-            return false;
-        if (now_ == was_)
-            continue;
-        const uint32_t pixmap = pixmapFor(cell, now_);
+    const auto inks = [this](const CellGlyph& g, int left, int right) { return this->inks(g, left, right); };
+    const auto copy = [&](const CellBox& cellBox, const CellBox& shownBox, const CellContent& content) {
+        const QRect cell = ToQRect(cellBox), shown = ToQRect(shownBox);
+        const uint32_t pixmap = pixmapFor(cell, content);
         const QPoint at = widget_->mapTo(top_, shown.topLeft());
         xcb_copy_area(c, pixmap, windowId_, gc_, int16_t((shown.x() - cell.x()) * s), int16_t((shown.y() - cell.y()) * s),
                       int16_t(at.x() * s), int16_t(at.y() * s), uint16_t(shown.width() * s), uint16_t(shown.height() * s));
-        copied_ |= shown;
+        copied_.Add(shownBox);
         copied = true;
-    }
+    };
+    const bool shownByCells = CellsToCopy(before, after, ToCellGlyph, ToBox(changed), ToBox(visible), widget_->width(),
+                                          line, inkMargin(), inks, copy);
     if (copied)
         xcb_flush(c);
-    return true;
-}
-
-// What a cell shows, into content: false when more glyphs ink it than a content holds.
-bool ClockCells::content(const std::vector<Glyph>& glyphs, const QRect& cell, Content& content)
-{
-    content.width = cell.width();
-    content.height = cell.height();
-    content.count = 0;
-    const int left = cell.left(), right = cell.left() + cell.width();
-    const int margin = inkMargin();
-    for (const Glyph& g : glyphs) {
-        // Only glyphs near the cell are looked up: the columns a glyph is found to ink lie
-        // within its drawing's room, the margin around its outline, and a column either side.
-        if (g.ink.right() + margin + 3 <= left || std::floor(g.position.x()) - margin - 1 >= right)
-            continue;
-        if (!inks(g, left, right))
-            continue;
-        if (content.count == Content::MostGlyphs)
-            return false;
-        content.glyphs[content.count++] = {g.font, g.index, g.position.x() - cell.left(), g.position.y()};
-    }
-    return true;
+    return shownByCells;
 }
 
 // Room for a glyph with every pass of an emboldening, which stays below a 24th of the line's
@@ -220,22 +178,22 @@ int ClockCells::inkMargin() const { return widget_->height() / 8 + 4; }
 // once at the same fraction of a pixel, its inked columns are known exactly, and a column either
 // side is added for safety. A cell's content then names only the glyphs that really reach into
 // it, and a clock needs a few cells for each character, not one for each pair of neighbours.
-bool ClockCells::inks(const Glyph& g, int left, int right)
+bool ClockCells::inks(const CellGlyph& g, int left, int right)
 {
     const int s = int(scale_);
-    const int whole = int(std::floor(g.position.x()));
-    const InkKey key{g.font, g.index, g.position.x() - whole, g.position.y()};
+    const int whole = int(std::floor(g.x));
+    const InkKey key{g.font, g.index, g.x - whole, g.y};
     auto it = inkColumns_.find(key);
     if (it == inkColumns_.end()) {
         const int margin = inkMargin();
-        const int width = int(std::ceil(g.ink.right() - whole)) + 2 * margin;
+        const int width = int(std::ceil(g.inkRight - whole)) + 2 * margin;
         QImage image(QSize(std::max(width, 1), widget_->height()) * s, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(scale_);
         image.fill(Qt::white);
         {
             QPainter p(&image);
             p.translate(margin - whole, 0);  // whole pixels only: the glyph keeps its fraction
-            draw_(p, {g});
+            draw_(p, {Glyph{g.font, g.index, QPointF(g.x, g.y), {}}});  // drawn whatever its ink
         }
         int first = image.width(), last = -1;
         for (int y = 0; y < image.height(); ++y) {
@@ -266,17 +224,17 @@ bool ClockCells::eventFilter(QObject* watched, QEvent* e)
         QT_WARNING_DISABLE_DEPRECATED
         const QRegion exposed = static_cast<QExposeEvent*>(e)->region();
         QT_WARNING_POP
-        if (watched == window_ && !exposed.intersects(copied_.translated(widget_->mapTo(top_, QPoint()))))
-            break;
-        [[fallthrough]];
+        const QPoint offset = widget_->mapTo(top_, QPoint());
+        const auto meets = [&](const CellBox& copied) { return exposed.intersects(ToQRect(copied).translated(offset)); };
+        if (const std::optional<CellBox> area = watched == window_ ? copied_.TakeIfExposed(meets) : copied_.Take())
+            widget_->update(ToQRect(*area));
+        break;
     }
     case QEvent::UpdateRequest:
         // Before Qt shows any of its pixels again, what it holds of the copied areas is
         // redrawn, so that it shows the second the copies showed or a later one.
-        if (!copied_.isEmpty()) {
-            widget_->update(copied_);
-            copied_ = QRect();
-        }
+        if (const std::optional<CellBox> area = copied_.Take())
+            widget_->update(ToQRect(*area));
         break;
     case QEvent::PlatformSurface:
         if (watched == window_ &&

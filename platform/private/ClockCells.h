@@ -16,11 +16,11 @@
 #include <QRect>
 #include <QWidget>
 #include <QWindow>
-#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
+#include "CellPlan.h"
 #include "GlyphCache.h"
 
 struct xcb_connection_t;
@@ -50,38 +50,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    struct Cell {
-        uint32_t pixmap = 0;
-        uint64_t lastUse = 0;
-    };
-    // What a cell shows: its size and the glyphs that ink it, placed from its left edge.
-    struct Content {
-        static constexpr int MostGlyphs = 8;
-        struct Inking {
-            int font;
-            quint32 index;
-            qreal x, y;
-            bool operator==(const Inking&) const = default;
-        };
-        int width = 0, height = 0, count = 0;
-        Inking glyphs[MostGlyphs] = {};
-        bool operator==(const Content& o) const
-        {
-            return width == o.width && height == o.height && count == o.count &&
-                   std::equal(glyphs, glyphs + count, o.glyphs);
-        }
-        friend size_t qHash(const Content& c, size_t seed)
-        {
-            seed = qHashMulti(seed, c.width, c.height, c.count);
-            return qHashBits(c.glyphs, sizeof(Inking) * size_t(c.count), seed);
-        }
-    };
     bool ready();
-    bool content(const std::vector<Glyph>& glyphs, const QRect& cell, Content& content);
     int inkMargin() const;
-    bool inks(const Glyph& g, int left, int right);
-    uint32_t pixmapFor(const QRect& cell, const Content& content);
-    void evictOldest();
+    bool inks(const CellGlyph& g, int left, int right);
+    uint32_t pixmapFor(const QRect& cell, const CellContent& content);
 
     struct InkKey {
         int font;
@@ -101,10 +73,8 @@ private:
     int imageFormat_ = 0;  // the backing store's QImage::Format, which cells are drawn in
     bool usable_ = false;  // the window's pixels are 32-bit BGRX, as Qt's raster images hold them
     xcb_connection_t* connection_ = nullptr;  // the window's X connection, found with the window
-    QHash<Content, Cell> held_;
-    uint64_t uses_ = 0;
-    Content now_, was_;  // what a cell shows after and before
-    QRect copied_;  // the copies' bounding rectangle since Qt last drew it, in the widget's coordinates
+    HeldCells held_;
+    CopiedArea copied_;  // what Qt has not drawn since it was copied, in the widget's coordinates
     // The device columns each glyph inks, from its position's whole pixel, at this scale.
     QHash<InkKey, std::pair<int, int>> inkColumns_;
 };
