@@ -51,11 +51,11 @@ struct CellContent {
 };
 
 // What cell shows of glyphs, into content: false when more glyphs ink it than a content holds.
-// Only glyphs near the cell are asked about: inks(glyph, left, right), whether the glyph leaves
+// Only glyphs near the cell are asked about: inkIn(glyph, left, right), whether the glyph leaves
 // ink in those columns, which its caller learns by drawing it; margin is how far a glyph's
 // drawing may reach past its outline.
 template <class Glyphs, class Read, class Inks>
-bool ContentOf(const Glyphs& glyphs, Read read, const CellBox& cell, int margin, Inks& inks, CellContent& content)
+bool ContentOf(const Glyphs& glyphs, Read read, const CellBox& cell, int margin, Inks& inkIn, CellContent& content)
 {
     content.width = cell.width;
     content.height = cell.height;
@@ -64,7 +64,7 @@ bool ContentOf(const Glyphs& glyphs, Read read, const CellBox& cell, int margin,
         const CellGlyph g = read(each);
         if (g.inkRight + margin + 3 <= cell.left || std::floor(g.x) - margin - 1 >= cell.Right())
             continue;
-        if (!inks(g, cell.left, cell.Right()))
+        if (!inkIn(g, cell.left, cell.Right()))
             continue;
         if (content.count == CellContent::MostGlyphs)
             return false;
@@ -81,7 +81,7 @@ bool ContentOf(const Glyphs& glyphs, Read read, const CellBox& cell, int margin,
 // glyphs) and the widget must be painted.
 template <class Glyphs, class Read, class Inks, class Copy>
 bool CellsToCopy(const Glyphs& before, const Glyphs& after, Read read, const CellBox& changed, const CellBox& visible,
-                 int width, int line, int margin, Inks& inks, Copy copy)
+                 int width, int line, int margin, Inks& inkIn, Copy copy)
 {
     if (before.size() != after.size() || changed.Bottom() > line)
         return false;
@@ -95,7 +95,7 @@ bool CellsToCopy(const Glyphs& before, const Glyphs& after, Read read, const Cel
         const CellBox shown = cell & visible;
         if (shown.Empty() || !cell.Meets(changed))
             continue;
-        if (!ContentOf(after, read, cell, margin, inks, now) || !ContentOf(before, read, cell, margin, inks, was))
+        if (!ContentOf(after, read, cell, margin, inkIn, now) || !ContentOf(before, read, cell, margin, inkIn, was))
             return false;
         if (!(now == was))
             copy(cell, shown, now);

@@ -4,7 +4,7 @@
 
 #include "FormScaling.h"
 #include "PropertyText.h"
-#include "private/Widgets.h"
+#include "private/OverhangingWidget.h"
 
 TControl::TControl(TComponent* AOwner, QWidget* widget)
     : TComponent(AOwner),

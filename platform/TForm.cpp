@@ -12,9 +12,10 @@
 #include "PropertyText.h"
 #include "TControl.h"
 #include "TPopupMenu.h"
+#include "private/Colors.h"
 #include "private/Fonts.h"
+#include "private/FormWindow.h"
 #include "private/FrameDialogue.h"
-#include "private/Widgets.h"
 #include "private/X11.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include "FormScaling.h"
 #include "private/AccessibleCaption.h"
 #include "private/CaptionView.h"
+#include "private/Colors.h"
 #include "private/Fonts.h"
-#include "private/Widgets.h"
 
 namespace {
 

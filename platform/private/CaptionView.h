@@ -17,7 +17,7 @@
 #include "ClockCells.h"
 #include "Fonts.h"
 #include "GlyphCache.h"
-#include "Widgets.h"
+#include "OverhangingWidget.h"
 
 class CaptionView final : public OverhangingWidget {
 public:

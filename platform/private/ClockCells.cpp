@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Widgets.h"
+#include "OverhangingWidget.h"
 #include "X11.h"
 
 namespace {
