@@ -67,7 +67,9 @@ void CaptionView::SetText(std::string_view utf8)
     // A control character (a backspace, an escape) has nothing to show: it is drawn as nothing
     // rather than as a box, and assistive technology, which reads the text shown, hears nothing
     // of it either. The caption keeps it.
-    spareText_.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+    // (The control characters are U+0000 to U+001F and U+007F to U+009F, which Unicode keeps so:
+    // known without a look into the character tables.)
+    spareText_.removeIf([](QChar c) { return c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() < 0xa0); });
     // A text of the same length (a clock's every second) has its changed glyphs patched in
     // place; any other is laid out again.
     std::array<CharChange, GlyphCache::MostChanges> room;
@@ -113,7 +115,7 @@ bool CaptionView::showPatch(std::span<const CharChange> changes)
         spareGlyphs_ = glyphs_;
         for (size_t i = 0; i < count; ++i)
             spareGlyphs_[size_t(changes[i].index)] = before[i];
-        if (cells_.ShowChange(spareGlyphs_, glyphs_, changed, view))
+        if (cells_.ShowChange(spareGlyphs_, glyphs_, changed, view, height() - Overhang()))
             return true;
     }
     update(changed);
@@ -131,7 +133,9 @@ void CaptionView::showLayout(std::vector<Glyph> glyphs)
     oneEach_ = cache_.OneGlyphEach(text_, glyphs_);
     // Where no glyph moved, the changed characters are shown as copies of their cells where the
     // display can; else they are painted.
-    if (!changed.isEmpty() && !(samePlaces && cells_.ShowChange(spareGlyphs_, glyphs_, changed, view)))
+    if (changed.isEmpty())
+        return;
+    if (!(samePlaces && cells_.ShowChange(spareGlyphs_, glyphs_, changed, view, height() - Overhang())))
         update(changed);
 }
 

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "OverhangingWidget.h"
 #include "X11.h"
 
 namespace {
@@ -143,13 +142,12 @@ CellGlyph ToCellGlyph(const Glyph& g) { return {g.font, g.index, g.position.x(),
 }  // namespace
 
 bool ClockCells::ShowChange(const std::vector<Glyph>& before, const std::vector<Glyph>& after, const QRect& changed,
-                            const QRect& visible)
+                            const QRect& visible, int line)
 {
-    if (!ready())
-        return false;
     // A cell is the line's height: below the line the widget shows what lies beneath it, which
     // a cell does not hold, so a change that reaches there is painted.
-    const int line = widget_->height() - OverhangOf(widget_);
+    if (!ready())
+        return false;
     xcb_connection_t* c = connection_;
     const int s = int(scale_);
     bool copied = false;

@@ -37,12 +37,13 @@ public:
     // Shows what changed from the glyphs before to those after (at the same places, the text
     // drawn from the widget's left edge) within the area changed, as far as it lies within
     // visible, both in the widget's coordinates. The widget is cut into cells at each glyph's
-    // position, as high as its line; only the cells whose glyphs changed are copied. Tells
+    // position, as high as its line (the widget may reach below it); only the cells whose
+    // glyphs changed are copied. Tells
     // whether it could: on a display that is not X11, with a window not shown or of a kind whose
     // pixels are not known here, glyphs that do not run left to right or a change that reaches
     // below the line, nothing is shown and the caller repaints as usual.
     bool ShowChange(const std::vector<Glyph>& before, const std::vector<Glyph>& after, const QRect& changed,
-                    const QRect& visible);
+                    const QRect& visible, int line);
     // Forgets every cell: the widget's font or colour changed.
     void Clear();
 
