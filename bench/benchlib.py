@@ -2,6 +2,7 @@
 to the seconds and the moods), the helper programs' build, porukari's faked hour, and the sums.
 Imported by bench/desktop and bench/compare-frames."""
 import os
+import re
 import statistics
 import subprocess
 import sys
@@ -54,6 +55,25 @@ def no_accessibility(env):
         env.pop("QT_ACCESSIBILITY", None)
         env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
     return env
+
+
+def load():
+    """The machine's load averages, as uptime prints them."""
+    return " ".join(open("/proc/loadavg").read().split()[:3])
+
+
+def memory_of(pid):
+    """(Rss, Pss, USS) of a process in kB from /proc/PID/smaps_rollup, USS being its private
+    pages (what goes away with it), or None once it is gone."""
+    fields = {}
+    for line in e2e.read_lines("/proc/%d/smaps_rollup" % pid):
+        m = re.match(r"(\w+):\s+(\d+) kB", line)
+        if m:
+            fields[m[1]] = int(m[2])
+    if "Rss" not in fields:
+        return None
+    return fields["Rss"], fields["Pss"], sum(fields.get(k, 0) for k in ("Private_Clean", "Private_Dirty",
+                                                                         "Private_Hugetlb"))
 
 
 def spread(values):
