@@ -735,9 +735,9 @@ MOOD_ITEMS = len(MOODS)
 
 def choose_mood(program, n):
     """Presses the right button over bare window and clicks the nth item of the menu (1 is the
-    top one, MOODS[0]); raises Fail when the menu does not open or close. The item is clicked rather than
-    reached with Down keys: keys pressed in the moment between the menu's map and its keyboard
-    grab go to the main window, and a busy machine then chose another item now and then."""
+    top one, MOODS[0]); raises Fail when the menu does not open or close. The item is clicked
+    rather than reached with Down keys: keys pressed in the moment between the menu's map and its
+    keyboard grab go to the main window, and a busy machine then chose another item now and then."""
     cx, cy, _, _ = client_geometry(program.window)
     run("xdotool", "mousemove", str(cx + BARE_X), str(cy + BARE_Y), "click", "3")
     try:
