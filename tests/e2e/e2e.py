@@ -1197,3 +1197,33 @@ def launch_entry(what, root, entry, bindir):
         not_ok(what + ": closing the window ends the program", "still running 10 s after wmctrl -c")
         launched.kill()
         launched.wait()
+
+
+# --- what the frame offers -------------------------------------------------------------------
+
+# The same hints where the window manager would not maximise the window: without the maximise
+# function and box.
+FIXED_FRAME_NO_MAXIMISE_MOTIF_HINTS = "0x3, 0x2c, 0x3a, 0x0, 0x0"
+# Whether each desktop lists maximising among a fixed-size window's allowed actions: icewm does
+# (and maximises it), weston keeps no such list (and maximises it), the others leave it out.
+MAXIMISE_ALLOWED = {"openbox": False, "mutter": False, "kwin_x11": False, "xfwm4": False, "icewm": True,
+                    "weston": None, "mutter_wayland": False}
+
+
+def maximise_allowed(window):
+    """Whether _NET_WM_ALLOWED_ACTIONS lists maximising either way; None without the list."""
+    out = run("xprop", "-id", str(window), "_NET_WM_ALLOWED_ACTIONS")
+    if "=" not in out:
+        return None
+    return "_NET_WM_ACTION_MAXIMIZE_HORZ" in out or "_NET_WM_ACTION_MAXIMIZE_VERT" in out
+
+
+def frame_offers_what_acts(window):
+    """The frame's Motif hints ask for a maximise box only where the window manager allows
+    maximising, as the desktop's row in MAXIMISE_ALLOWED says it does."""
+    allowed = maximise_allowed(window)
+    hints = prop(window, "_MOTIF_WM_HINTS")
+    want = FIXED_FRAME_NO_MAXIMISE_MOTIF_HINTS if allowed is False else FIXED_FRAME_MOTIF_HINTS
+    if allowed != MAXIMISE_ALLOWED.get(DESKTOP, allowed) or hints != want:
+        raise Fail("maximising allowed: %s (on %s, %s expected); Motif hints %s, want %s"
+                   % (allowed, DESKTOP, MAXIMISE_ALLOWED.get(DESKTOP), hints, want))
