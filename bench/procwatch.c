@@ -23,9 +23,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#define MAX_PROCS 64
-#define MAX_THREADS 256
-
 struct thread {
     long tid;
     long long vol, invol;           /* at the last sample */
@@ -36,13 +33,13 @@ struct thread {
 struct proc {
     const char *name;
     long pid;
-    struct thread threads[MAX_THREADS];
-    int nthreads;
+    struct thread *threads;
+    int nthreads, cap;
     long long cpu_ns0, ticks0;
     int gone;
 };
 
-static struct proc procs[MAX_PROCS];
+static struct proc *procs;
 static int nprocs;
 static long hz;
 
@@ -119,8 +116,16 @@ static void sample(struct proc *p, int first)
             if (p->threads[i].tid == tid)
                 t = &p->threads[i];
         if (!t) {
-            if (p->nthreads == MAX_THREADS)
-                continue;
+            if (p->nthreads == p->cap) {
+                int cap = p->cap ? 2 * p->cap : 16;
+                struct thread *more = realloc(p->threads, (size_t)cap * sizeof *more);
+                if (!more) {
+                    fprintf(stderr, "procwatch: out of memory\n");
+                    exit(1);
+                }
+                p->threads = more;
+                p->cap = cap;
+            }
             t = &p->threads[p->nthreads++];
             t->tid = tid;
             t->base_vol = first ? vol : 0;
@@ -195,7 +200,12 @@ int main(int argc, char *argv[])
     }
     if (optind >= argc || seconds <= 0 || windows < 1 || interval <= 0)
         usage();
-    for (int i = optind; i < argc && nprocs < MAX_PROCS; ++i) {
+    procs = calloc((size_t)(argc - optind), sizeof *procs);
+    if (!procs) {
+        fprintf(stderr, "procwatch: out of memory\n");
+        return 1;
+    }
+    for (int i = optind; i < argc; ++i) {
         char *eq = strchr(argv[i], '=');
         if (!eq)
             usage();

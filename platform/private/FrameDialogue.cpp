@@ -54,9 +54,33 @@ void FrameDialogue::setSizeHints(const TMinMaxInfo& limits)
     const ClientLimits client = ClientLimitsFor(frameMargins(frame_), limits);
     window_.setMinimumSize(QSize(client.Min.x, client.Min.y));
     window_.setMaximumSize(QSize(client.Max.x, client.Max.y));
-    // A form whose limits fix its size gets a frame without resize handles but with its buttons.
-    if (IsX11() && limits.ptMinTrackSize == limits.ptMaxTrackSize)
-        SetFixedFrameHints(window_.windowHandle(), buttons_.SystemMenu, buttons_.Minimize, buttons_.Maximize);
+    // A form whose limits fix its size gets a frame without resize handles but with its buttons,
+    // but for a maximise button the window manager would not act on.
+    fixed_ = limits.ptMinTrackSize == limits.ptMaxTrackSize;
+    if (IsX11() && fixed_)
+        SetFixedFrameHints(window_.windowHandle(), buttons_.SystemMenu, buttons_.Minimize,
+                           buttons_.Maximize && !maximizeRefused_);
+}
+
+void FrameDialogue::watchAllowedActions()
+{
+    if (!IsX11() || !fixed_ || !buttons_.SystemMenu || !buttons_.Maximize || allowedActions_)
+        return;
+    // Most window managers refuse to maximise a window whose size is fixed, and say so by leaving
+    // maximising out of its allowed actions; some still draw the button the window asked for,
+    // which then does nothing. They may set the list after the map, and again later.
+    allowedActions_ = std::make_unique<AllowedActionsWatch>(window_.windowHandle(), [this] { dropRefusedMaximize(); });
+    dropRefusedMaximize();
+}
+
+void FrameDialogue::dropRefusedMaximize()
+{
+    // Once the button is gone, the window manager has nothing left to refuse: its next list,
+    // made for the frame without it, says nothing new.
+    if (maximizeRefused_ || MaximizeAllowed(window_.windowHandle()) != false)
+        return;
+    maximizeRefused_ = true;
+    SetFixedFrameHints(window_.windowHandle(), buttons_.SystemMenu, buttons_.Minimize, false);
 }
 
 void FrameDialogue::PlaceAtFirstShow(const TMinMaxInfo& limits, TPoint outerSize, std::optional<TPoint> at)
@@ -94,8 +118,10 @@ void FrameDialogue::KeepOuterSize(bool firstMap, const TMinMaxInfo& limits)
             window_.setGeometry(
                 toQRect(PlaceForm(primaryScreenArea(), frameMargins(actual), limits, outer_, placedAt_).Client));
     }
-    if (firstMap)
+    if (firstMap) {
+        watchAllowedActions();
         return;
+    }
     // Any other time, a size outside the limits goes back within them, where the window is.
     const QSize allowed = window_.size().expandedTo(window_.minimumSize()).boundedTo(window_.maximumSize());
     if (window_.size() == allowed) {

@@ -2,13 +2,16 @@
 // the size limits before the frame is asked for, so the frame known beforehand is the one the
 // window maps with; the answer is taken at the first show, which places the window with it;
 // once mapped, the frame as it turned out keeps the first show's place and outer size, and a
-// resize the limits forbid (which a window manager may pass through) is put back.
+// resize the limits forbid (which a window manager may pass through) is put back. A fixed-size
+// frame drops its maximise button where the window manager says it would not maximise the window.
 #pragma once
 
 #include <QMarginsF>
+#include <memory>
 #include <optional>
 
 #include "FormPlacement.h"
+#include "FrameHints.h"
 #include "X11.h"
 
 class FormWindow;
@@ -38,6 +41,9 @@ public:
 
 private:
     void setSizeHints(const TMinMaxInfo& limits);
+    // Once mapped: from now on, a maximise the window manager refuses is not offered.
+    void watchAllowedActions();
+    void dropRefusedMaximize();
 
     FormWindow& window_;
     FrameButtons buttons_;
@@ -48,4 +54,7 @@ private:
     int putBacks_ = 0;  // the outer size put back in a row, which a window manager may overrule
     FrameExtentsQuestion question_;
     std::optional<TMinMaxInfo> askedWith_;  // the limits the question went out with
+    bool fixed_ = false;             // the limits fix the size: the frame has no resize handles
+    bool maximizeRefused_ = false;   // the window manager said it would not maximise the window
+    std::unique_ptr<AllowedActionsWatch> allowedActions_;
 };

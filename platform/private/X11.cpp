@@ -23,10 +23,12 @@ using Reply = std::unique_ptr<T, decltype(&std::free)>;
 constexpr std::string_view atomNames[] = {
     "_NET_SUPPORTED", "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS", "_NET_SUPPORTING_WM_CHECK",
     "_NET_WM_NAME",   "_MOTIF_WM_HINTS",            "UTF8_STRING",        "WM_ICON_NAME",
-    "_NET_WM_ICON_NAME",
+    "_NET_WM_ICON_NAME", "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT",
 };
 
-xcb_atom_t atom(xcb_connection_t* c, std::string_view name)
+}  // namespace
+
+uint32_t X11Atom(xcb_connection_t* c, std::string_view name)
 {
     static xcb_connection_t* internedFor = nullptr;
     static xcb_atom_t interned[std::size(atomNames)];
@@ -47,6 +49,8 @@ xcb_atom_t atom(xcb_connection_t* c, std::string_view name)
                                      &std::free);
     return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
+
+namespace {
 
 xcb_window_t rootOf(xcb_connection_t* c, xcb_window_t w)
 {
@@ -94,13 +98,13 @@ QByteArray windowManagerName(xcb_connection_t* c, xcb_window_t root)
 {
     Reply<xcb_get_property_reply_t> check(
         xcb_get_property_reply(
-            c, xcb_get_property(c, 0, root, atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1), nullptr),
+            c, xcb_get_property(c, 0, root, X11Atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1), nullptr),
         &std::free);
     if (!check || check->format != 32 || xcb_get_property_value_length(check.get()) != 4)
         return {};
     const auto wm = *static_cast<const xcb_window_t*>(xcb_get_property_value(check.get()));
     Reply<xcb_get_property_reply_t> name(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, wm, atom(c, "_NET_WM_NAME"), XCB_ATOM_ANY, 0, 64), nullptr),
+        xcb_get_property_reply(c, xcb_get_property(c, 0, wm, X11Atom(c, "_NET_WM_NAME"), XCB_ATOM_ANY, 0, 64), nullptr),
         &std::free);
     if (!name || name->format != 8)
         return {};
@@ -142,12 +146,12 @@ FrameExtentsQuestion AskFrameExtents(QWindow* window)
     // Whether the window manager answers such a question is read with the answer: asking one
     // that does not is harmless, and waiting to know first would cost a round trip.
     const xcb_get_property_cookie_t supported =
-        xcb_get_property(c, 0, root, atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096);
+        xcb_get_property(c, 0, root, X11Atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096);
     xcb_client_message_event_t ev{};
     ev.response_type = XCB_CLIENT_MESSAGE;
     ev.format = 32;
     ev.window = w;
-    ev.type = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    ev.type = X11Atom(c, "_NET_REQUEST_FRAME_EXTENTS");
     xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&ev));
     xcb_flush(c);
@@ -168,9 +172,9 @@ std::optional<QMargins> FrameExtentsAnswer(QWindow* window, const FrameExtentsQu
         return std::nullopt;
     const auto w = static_cast<xcb_window_t>(window->winId());
     const auto root = static_cast<xcb_window_t>(question.root);
-    if (!supported(c, xcb_get_property_cookie_t{question.supportedSequence}, atom(c, "_NET_REQUEST_FRAME_EXTENTS")))
+    if (!supported(c, xcb_get_property_cookie_t{question.supportedSequence}, X11Atom(c, "_NET_REQUEST_FRAME_EXTENTS")))
         return knownFrame(c, root);
-    const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
+    const xcb_atom_t extents = X11Atom(c, "_NET_FRAME_EXTENTS");
     // The window manager answers by setting the property, within a fraction of a millisecond
     // on an idle desktop: look again every 100 us at first, so the window maps as soon as the
     // answer is there, then every millisecond, and give a busy desktop a moment rather than
@@ -195,38 +199,9 @@ std::optional<QMargins> FrameExtents(QWindow* window)
     if (!c || !window)
         return std::nullopt;
     const auto w = static_cast<xcb_window_t>(window->winId());
-    if (auto published = readExtents(c, w, atom(c, "_NET_FRAME_EXTENTS")))
+    if (auto published = readExtents(c, w, X11Atom(c, "_NET_FRAME_EXTENTS")))
         return published;
     return knownFrame(c, rootOf(c, w));
-}
-
-void SetFixedFrameHints(QWindow* window, bool systemMenu, bool minimizeButton, bool maximizeButton)
-{
-    xcb_connection_t* c = X11Connection();
-    if (!c || !window)
-        return;
-    enum : uint32_t { FunctionsGiven = 1, DecorationsGiven = 2 };
-    enum : uint32_t { FuncMove = 4, FuncMinimize = 8, FuncMaximize = 16, FuncClose = 32 };
-    enum : uint32_t { DecorBorder = 2, DecorTitle = 8, DecorMenu = 16, DecorMinimize = 32, DecorMaximize = 64 };
-    uint32_t functions = FuncMove, decorations = DecorBorder | DecorTitle;
-    if (systemMenu) {
-        functions |= FuncClose;
-        decorations |= DecorMenu;
-        if (minimizeButton) {
-            functions |= FuncMinimize;
-            decorations |= DecorMinimize;
-        }
-        if (maximizeButton) {
-            functions |= FuncMaximize;
-            decorations |= DecorMaximize;
-        }
-    }
-    // flags, functions, decorations, input mode, status
-    const uint32_t hints[5] = {FunctionsGiven | DecorationsGiven, functions, decorations, 0, 0};
-    const xcb_atom_t motif = atom(c, "_MOTIF_WM_HINTS");
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()), motif, motif, 32, 5,
-                        hints);
-    xcb_flush(c);
 }
 
 namespace {
@@ -288,8 +263,8 @@ void SetIconName(QWindow* window, const QString& name)
         return;
     const auto w = static_cast<xcb_window_t>(window->winId());
     const QByteArray utf8 = name.toUtf8();
-    const xcb_atom_t utf8String = atom(c, "UTF8_STRING");
+    const xcb_atom_t utf8String = X11Atom(c, "UTF8_STRING");
     for (const char* property : {"WM_ICON_NAME", "_NET_WM_ICON_NAME"})
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, property), utf8String, 8, utf8.size(), utf8.constData());
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, X11Atom(c, property), utf8String, 8, utf8.size(), utf8.constData());
     xcb_flush(c);
 }

@@ -1,5 +1,6 @@
 // What the window needs of the X11 desktop beyond Qt: the window manager's frame size before
-// the first map, and the icon name, which is the application's title rather than the window's.
+// the first map, the icon name, which is the application's title rather than the window's, and
+// the atoms the platform names.
 #pragma once
 
 #include <QColor>
@@ -7,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 class QWindow;
 struct xcb_connection_t;
@@ -22,6 +24,9 @@ struct WindowVisual {
     uint8_t Depth;
 };
 std::optional<WindowVisual> VisualOf(xcb_connection_t* c, uint32_t window);
+// The atom of that name. Those the platform names are all interned with the first one asked
+// for, in one round trip; any other costs one of its own.
+uint32_t X11Atom(xcb_connection_t* c, std::string_view name);
 // Asks the window manager how wide its frame around this (unmapped) window will be, without
 // waiting for the answer: the window manager takes a moment to answer, which the caller can
 // spend on other work before it takes the answer with FrameExtentsAnswer.
@@ -41,10 +46,6 @@ void DropFrameExtentsQuestion(const FrameExtentsQuestion& question);
 // The frame the window manager has put around the window, if it has told, or if it is one
 // whose frame is known without telling.
 std::optional<QMargins> FrameExtents(QWindow* window);
-// Sets _MOTIF_WM_HINTS for a frame of fixed size: it can be moved and closed, and minimised and
-// maximised as its buttons say, but never resized, and it has no resize handles. (Qt asks for
-// the resize function whatever the size hints.)
-void SetFixedFrameHints(QWindow* window, bool systemMenu, bool minimizeButton, bool maximizeButton);
 // Makes the X server fill the window with this colour wherever it has not been drawn: from its
 // first map on, before the toolkit paints, and in any part that a resize uncovers.
 void SetWindowBackground(QWindow* window, QColor color);

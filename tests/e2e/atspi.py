@@ -212,7 +212,13 @@ def cmd_menu_events(pid, seconds):
         except Exception as e:
             print("error\t%s" % e, flush=True)
 
-    pyatspi.Registry.registerEventListener(showing, "object:state-changed:showing")
+    listen(showing, "object:state-changed:showing", seconds)
+
+
+def listen(handler, event, seconds):
+    """Hands the program's events of that kind to handler for that long, saying "listening"
+    once it does."""
+    pyatspi.Registry.registerEventListener(handler, event)
     GLib.timeout_add(int(seconds * 1000), lambda: pyatspi.Registry.stop())
     GLib.idle_add(lambda: print("listening", flush=True))
     pyatspi.Registry.start()
@@ -313,10 +319,7 @@ def cmd_focus_events(pid, seconds):
         except Exception as e:
             print("error\t%s" % e, flush=True)
 
-    pyatspi.Registry.registerEventListener(focused, "object:state-changed:focused")
-    GLib.timeout_add(int(seconds * 1000), lambda: pyatspi.Registry.stop())
-    GLib.idle_add(lambda: print("listening", flush=True))
-    pyatspi.Registry.start()
+    listen(focused, "object:state-changed:focused", seconds)
 
 
 def cmd_texts(pid, timeout):

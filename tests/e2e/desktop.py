@@ -28,6 +28,8 @@ W = program.main_window(20)
 check_eq("maps with the caption ポルカリ", (prop(W, "WM_NAME"), prop(W, "_NET_WM_NAME")), ('"ポルカリ"',) * 2)
 
 first_map.check_white()
+check("the frame offers a maximise box only where the window manager allows maximising", poll, 2,
+      frame_offers_what_acts, W)
 
 # Outer size: from the X events at the first map where the window manager tells its frame;
 # where it does not, the client must keep its first size and the frame as drawn be 376 x 155.
@@ -92,6 +94,7 @@ else:
     run("wmctrl", "-i", "-a", str(W))
     check("restoring shows it again", poll, 5, shown, W)
     check("with its size", size_stays, W, 0.5)
+    check("and the frame still offers a maximise box only where maximising is allowed", frame_offers_what_acts, W)
 
 
 def clock_ticks():

@@ -24,6 +24,8 @@ import sys
 import tempfile
 import time
 
+from moods import MOODS, PICTURES
+
 E2E_DIR = os.path.dirname(os.path.abspath(__file__))
 SRC = os.environ.get("SRC") or os.path.dirname(os.path.dirname(E2E_DIR))
 PORUKARI = os.environ.get("PORUKARI") or os.path.join(SRC, "build", "porukari")
@@ -243,6 +245,11 @@ def run(*cmd, input=None):
         return ""
 
 
+def xdotool(*args):
+    """xdotool's output split into words (window ids, shell assignments); its errors dropped."""
+    return run("xdotool", *[str(a) for a in args]).split()
+
+
 def start_helper(*cmd, **kwargs):
     """Starts a helper process (a window to stack against, a listener) that ends at exit."""
     log = open(os.path.join(TMP, "helper.%d.log" % (len(_children) + 1)), "w")
@@ -280,12 +287,12 @@ def remove_win_ini():
 
 
 def copy_pictures():
-    """The six pictures of the moods in the program's working directory, fresh."""
+    """The pictures of the moods in the program's working directory, fresh."""
     for f in os.listdir(RUN):
         if f.endswith(".bmp"):
             os.remove(os.path.join(RUN, f))
-    for n in range(1, 7):
-        shutil.copy(os.path.join(SRC, "pictures", "%d.bmp" % n), RUN)
+    for picture in PICTURES:
+        shutil.copy(os.path.join(SRC, "pictures", picture), RUN)
 
 
 def fake_time(start):
@@ -365,6 +372,14 @@ class Program:
                  % (self.rc, self.output().replace("\n", " ")))
 
 
+def rss_kib(pid):
+    """The resident memory of a process (VmRSS) in KiB, or None once it is gone."""
+    for line in read_lines("/proc/%d/status" % pid):
+        if line.startswith("VmRSS:"):
+            return int(line.split()[1])
+    return None
+
+
 # --- windows ---------------------------------------------------------------------------------
 
 def find_windows(name=None, pid=None, visible=True, cls=None):
@@ -423,6 +438,11 @@ def caption(window):
     return prop(window, "WM_NAME").strip('"')
 
 
+def icon_name(window):
+    """WM_ICON_NAME, which the program sets to its title."""
+    return prop(window, "WM_ICON_NAME").strip('"')
+
+
 def _wininfo(window, *opts):
     return run("xwininfo", *opts, "-id", str(window))
 
@@ -441,6 +461,18 @@ def client_geometry(window):
     if not all(m):
         raise Fail("no window %s" % window)
     return tuple(int(x[1]) for x in m)
+
+
+def scroll_to_seconds(window, scale=1):
+    """Scrolls the client area to its right end, where the clock line's seconds show and every
+    second changes what shows: three clicks in the horizontal scroll bar's trough, a page each,
+    at a point that scales with QT_SCALE_FACTOR; then the pointer leaves the window."""
+    _, _, width, height = client_geometry(window)
+    for _ in range(3):
+        run("xdotool", "mousemove", "--window", str(window), str(round(width - 45 * scale)),
+            str(round(height - 5 * scale)), "click", "1")
+        time.sleep(0.2)
+    run("xdotool", "mousemove", "0", "0")
 
 
 def frame_extents(window):
@@ -700,14 +732,14 @@ def popup_closed(program):
 BARE_X, BARE_Y = 200, 5
 
 
-MOOD_ITEMS = 6
+MOOD_ITEMS = len(MOODS)
 
 
 def choose_mood(program, n):
-    """Presses the right button over bare window and clicks the nth item of the menu (1 is
-    元気！！); raises Fail when the menu does not open or close. The item is clicked rather than
-    reached with Down keys: keys pressed in the moment between the menu's map and its keyboard
-    grab go to the main window, and a busy machine then chose another item now and then."""
+    """Presses the right button over bare window and clicks the nth item of the menu (1 is the
+    top one, MOODS[0]); raises Fail when the menu does not open or close. The item is clicked
+    rather than reached with Down keys: keys pressed in the moment between the menu's map and its
+    keyboard grab go to the main window, and a busy machine then chose another item now and then."""
     cx, cy, _, _ = client_geometry(program.window)
     run("xdotool", "mousemove", str(cx + BARE_X), str(cy + BARE_Y), "click", "3")
     try:
@@ -715,7 +747,7 @@ def choose_mood(program, n):
     except Fail:
         raise Fail("the menu did not open") from None
     # The items stand one under another and fill the menu's height but for a thin margin, so
-    # the middle of the nth sixth is always inside the nth item.
+    # the middle of the nth of MOOD_ITEMS equal parts is always inside the nth item.
     item_y = py + int((n - 0.5) * ph / MOOD_ITEMS)
     run("xdotool", "mousemove", str(px + pw // 2), str(item_y))
     run("xdotool", "click", "1")
@@ -1088,7 +1120,6 @@ class MovableClock:
 # --- installations ---------------------------------------------------------------------------
 
 BUILD_DIR = os.path.dirname(os.path.abspath(PORUKARI))
-PICTURES = ["%d.bmp" % n for n in range(1, 7)]
 CHANGELOG = os.path.join(SRC, "debian", "changelog")
 
 
@@ -1135,7 +1166,7 @@ def launch_entry(what, root, entry, bindir):
     """Starts the program as a launcher does from a desktop entry: the command of Exec= (found in
     bindir when it is a bare name, as on PATH) in the directory of Path=, both under root (a
     DESTDIR, or "" for the real system). Then checks that the window shows, that the program runs
-    in the data directory with the six pictures, that the window's class is the entry's
+    in the data directory with the moods' pictures, that the window's class is the entry's
     StartupWMClass, and that closing the window ends it with 0."""
     command = (desktop_value(entry, "Exec") or "").split(" ")[0]
     command = root + command if command.startswith("/") else os.path.join(root + bindir, command)
@@ -1154,7 +1185,7 @@ def launch_entry(what, root, entry, bindir):
     check_eq(what + ": the window belongs to the launched process", prop(window, "_NET_WM_PID"), str(launched.pid))
     cwd = "/proc/%d/cwd" % launched.pid
     check_eq(what + ": the program runs in the data directory", os.readlink(cwd), os.path.realpath(directory))
-    check_eq(what + ": its working directory holds the six pictures",
+    check_eq(what + ": its working directory holds the moods' pictures",
              [p for p in PICTURES if not os.path.isfile(os.path.join(cwd, p))], [])
     wm_class = desktop_value(entry, "StartupWMClass")
     verdict('"%s"' % wm_class in prop(window, "WM_CLASS"), what + ": StartupWMClass is one of the window's WM_CLASS names",
@@ -1166,3 +1197,33 @@ def launch_entry(what, root, entry, bindir):
         not_ok(what + ": closing the window ends the program", "still running 10 s after wmctrl -c")
         launched.kill()
         launched.wait()
+
+
+# --- what the frame offers -------------------------------------------------------------------
+
+# The same hints where the window manager would not maximise the window: without the maximise
+# function and box.
+FIXED_FRAME_NO_MAXIMISE_MOTIF_HINTS = "0x3, 0x2c, 0x3a, 0x0, 0x0"
+# Whether each desktop lists maximising among a fixed-size window's allowed actions: icewm does
+# (and maximises it), weston keeps no such list (and maximises it), the others leave it out.
+MAXIMISE_ALLOWED = {"openbox": False, "mutter": False, "kwin_x11": False, "xfwm4": False, "icewm": True,
+                    "weston": None, "mutter_wayland": False}
+
+
+def maximise_allowed(window):
+    """Whether _NET_WM_ALLOWED_ACTIONS lists maximising either way; None without the list."""
+    out = run("xprop", "-id", str(window), "_NET_WM_ALLOWED_ACTIONS")
+    if "=" not in out:
+        return None
+    return "_NET_WM_ACTION_MAXIMIZE_HORZ" in out or "_NET_WM_ACTION_MAXIMIZE_VERT" in out
+
+
+def frame_offers_what_acts(window):
+    """The frame's Motif hints ask for a maximise box only where the window manager allows
+    maximising, as the desktop's row in MAXIMISE_ALLOWED says it does."""
+    allowed = maximise_allowed(window)
+    hints = prop(window, "_MOTIF_WM_HINTS")
+    want = FIXED_FRAME_NO_MAXIMISE_MOTIF_HINTS if allowed is False else FIXED_FRAME_MOTIF_HINTS
+    if allowed != MAXIMISE_ALLOWED.get(DESKTOP, allowed) or hints != want:
+        raise Fail("maximising allowed: %s (on %s, %s expected); Motif hints %s, want %s"
+                   % (allowed, DESKTOP, MAXIMISE_ALLOWED.get(DESKTOP), hints, want))

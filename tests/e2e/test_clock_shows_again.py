@@ -14,15 +14,7 @@ first_tick_text(program) or bail_out("no first tick")
 cx, cy, WIDTH, HEIGHT = client_geometry(W)
 
 
-def xdotool(*args):
-    run("xdotool", *[str(a) for a in args])
-
-
-# Scrolled to the right end with clicks in the horizontal scroll bar's trough.
-for _ in range(3):
-    xdotool("mousemove", "--window", W, WIDTH - 45, HEIGHT - 5, "click", 1)
-    time.sleep(0.2)
-xdotool("mousemove", 0, 0)
+scroll_to_seconds(W)
 time.sleep(1)
 
 

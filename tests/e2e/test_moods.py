@@ -1,12 +1,15 @@
 #!/usr/bin/python3
-"""The six moods of the right-button menu, chosen by keyboard as a user does, with a faked
+"""The moods of the right-button menu, chosen by keyboard as a user does, with a faked
 clock: each writes the date line in its own pattern and colour and shows its own picture, read
 back through AT-SPI and from the screen. On a Sunday and on a weekday; with another date
 separator; with pictures that are missing or broken, where the error box names the failure, the
 steps before the load stay done and the old picture stays; with an empty and a smaller picture,
 which move no label; and across midnight, where the date line is written again for the new
 day."""
+import datetime
+
 from e2e import *
+from moods import date_line
 
 SUNDAY = "1996-05-12 15:30:00"
 MONDAY = "2025-03-03 09:15:00"
@@ -14,15 +17,9 @@ MONDAY = "2025-03-03 09:15:00"
 # The application title on the 12th, and so the caption of every error box on the Sunday.
 TITLE_12TH = "のんびりしたいね"
 
-# item, caption, picture, date line on the Sunday, its colour, on the Monday, its colour
-MOODS = [
-    (1, "元気！！", "2.bmp", "05/12 (日)", "red", "03/03 (月)", "black"),
-    (2, "困った･･･", "3.bmp", "5/12/96", "red", "3/3/25", "black"),
-    (3, "あうっ！", "1.bmp", " May  12", "red", " Mar  3", "black"),
-    (4, "むかっ！", "4.bmp", "  日曜日", "red", "  月曜日", "black"),
-    (5, "ぐぅ･･･", "5.bmp", "平成 08年", "black", "令和 07年", "black"),
-    (6, "ルン♪", "6.bmp", " 休憩中。", "red", " 休憩中。", "red"),
-]
+# Every mood of the menu with the date line the table of date lines expects of it on each day.
+DAYS = {"sunday": datetime.date(1996, 5, 12), "monday": datetime.date(2025, 3, 3)}
+MOOD_ROWS = [(m, {day: date_line(m, date) for day, date in DAYS.items()}) for m in MOODS]
 
 
 def mood(n, want):
@@ -69,12 +66,13 @@ def picture_white():
 
 
 def every_mood(day, show_pictures):
-    """Chooses the six moods in turn and checks the date line of each against the table's columns
+    """Chooses every mood in turn and checks the date line of each against the table of date lines
     for that day, and with show_pictures also the picture, which must differ from the mood's
     before."""
     previous = None
-    for n, name, picture, *days in MOODS:
-        text, colour = days[0:2] if day == "sunday" else days[2:4]
+    for m, days in MOOD_ROWS:
+        n, name, picture = m.item, m.caption, m.picture
+        text, colour = days[day]
         check_eq("%s: K%d %s writes '%s'" % (DAY, n, name, text), mood(n, text), text)
         check("%s: K%d %s shows the date line in %s" % (DAY, n, name, colour), poll, 2, date_line_colour_is,
               program, colour)

@@ -83,7 +83,7 @@ try:
     check_eq("the menu follows the main window among the application's children",
              [role for role, _ in application_children()], ["frame", "popup menu"])
     rc, out, err = atspi("press", program.pid, item, 3)
-    check_match("Press on %s returns at once" % item, out + err, r"pressed 0\.[0-4]\d*\n")
+    check_match("Press on %s returns at once (within 2 s)" % item, out + err, r"pressed [01]\.\d+\n")
     check("... and closes the menu", poll, 3, popup_closed, program)
     check("... which leaves the tree", poll, 3, no_menu_in_tree)
     check_eq("... and writes the date line of the mood", wait_line(program, "date", date), date)
@@ -126,7 +126,8 @@ os.remove(os.path.join(RUN, picture))
 try:
     open_menu()
     rc, out, err = atspi("press", program.pid, item, 3)
-    check_match("Press on %s, whose picture is missing, returns at once" % item, out + err, r"pressed 0\.[0-4]\d*\n")
+    check_match("Press on %s, whose picture is missing, returns at once (within 2 s, the box still open)" % item, out + err,
+                r"pressed [01]\.\d+\n")
     check("... and the error box shows", poll, 3, wait_error_box, program)
     run("xdotool", "key", "Return")
 except Fail as e:

@@ -6,7 +6,7 @@ right-button menu over the picture, the clock line and bare window; Alt+F4."""
 from e2e import *
 
 START_PICTURE = os.path.join(SRC, "resources", "start.bmp")
-MENU_ITEMS = "元気！！|困った･･･|あうっ！|むかっ！|ぐぅ･･･|ルン♪"
+MENU_ITEMS = "|".join(m.caption for m in MOODS)
 
 
 def start_at_phase(ms):
@@ -117,7 +117,7 @@ def menu_at(where, x, y):
     verdict(abs(mx - px) <= 2 and abs(my - py) <= 2,
             "right button over %s opens the menu with its corner at the pointer (%d,%d for %d,%d)"
             % (where, mx, my, px, py))
-    verdict(60 <= mw <= 400 and 90 <= mh <= 300, "the menu's size fits six items (%d x %d)" % (mw, mh))
+    verdict(60 <= mw <= 400 and 90 <= mh <= 300, "the menu's size fits %d items (%d x %d)" % (MOOD_ITEMS, mw, mh))
 
     def another_menu():
         if len(menus_opened()) <= opened:

@@ -25,8 +25,8 @@ size_hint = lambda which: (re.search(which + r" size: (\d+ by \d+)", hints) or [
 _, _, cw, ch = client_geometry(W)
 check_eq("size hints: minimum = maximum = the client size", (size_hint("minimum"), size_hint("maximum")),
          ("%d by %d" % (cw, ch),) * 2)
-check_eq("Motif hints: move, minimise, maximise and close, no resize; no resize handles",
-         prop(W, "_MOTIF_WM_HINTS"), FIXED_FRAME_MOTIF_HINTS)
+check("Motif hints: move, minimise and close, no resize; no resize handles; no maximise, which openbox "
+      "leaves out of the allowed actions", poll, 2, frame_offers_what_acts, W)
 
 x, y, _, _ = outer_geometry(W)
 check_eq("the frame is centred on the screen at the first show", (x, y),

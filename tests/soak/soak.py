@@ -4,9 +4,11 @@
 Chooses a mood every few seconds while swapping the picture files between good, broken,
 missing and empty (zero-byte) ones, closes every error box, and checks the date line at every
 midnight: it shows the new day in the style of the mood whose date it showed (or stays the
-break notice after ルン♪), in red on a Sunday for the moods that mark Sundays and in black
-otherwise, with the era of the new day; and the title keeps the greeting of the day the program
-started. Prints, once a minute, the faked time, resident memory and the counts so far, and at
+break notice), in the text and colour that the tests' table of date lines
+(tests/e2e/date-lines.tsv) gives for that mood and day; a day the table has no row for is
+counted and not judged. The title keeps the greeting of the day the program started. The moods
+come from the program's own sources (tests/e2e/moods.py), the rest from the end-to-end tests'
+library, e2e.py. Prints, once a minute, the faked time, resident memory and the counts so far, and at
 the end one summary line:
 
     soak: <minutes> min, <days> days, <midnights> midnights checked, <wrong> wrong date lines,
@@ -25,7 +27,8 @@ provides both). Settings, from the environment:
                        monotonic time stays real); needs SOAK_REALWAITS. Default 1, the real clock.
   SOAK_REALWAITS       the preload that keeps the program's waits in real time under libfaketime
   SOAK_START           the faked local time the program starts at (default 1988-12-20 10:00:00:
-                       a month over New Year 昭和 64 and the first day of 平成, 1989-01-08)
+                       a month over New Year 昭和 64 and the first day of 平成, 1989-01-08, every
+                       day of which the table of date lines holds)
   SOAK_READER=0        no accessibility reader at all: the date line's text is not read, only its
                        colour (from the screen) and the title; memory is then the program's own
   SOAK_MOOD_SECONDS    seconds between moods (default 3)
@@ -38,29 +41,18 @@ provides both). Settings, from the environment:
 import datetime
 import os
 import random
-import re
-import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
-FAKETIME_LIB = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
-CLOCK = re.compile(r"^(\d{1,2}):(\d{2}):(\d{2}) (am|pm)$")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import e2e  # noqa: E402
+from e2e import (DATE_AREA, MOODS, RUN, Fail, choose_mood, client_shot, error_box, icon_name,  # noqa: E402
+                 poll, rss_kib, seconds_of, text_colour)
+from moods import BREAK, date_line  # noqa: E402
 
-# The menu's moods, top to bottom: the file each loads, and whether Sundays show red.
-MOOD_FILES = ["2.bmp", "3.bmp", "1.bmp", "4.bmp", "5.bmp", "6.bmp"]
-RED_ON_SUNDAY = [True, True, True, True, False]
-BREAK = 5  # ルン♪: the break notice in red
-BREAK_NOTICE = " 休憩中。"
-
-SHORT_DAYS = "日月火水木金土"  # from Sunday
-LONG_DAYS = [d + "曜日" for d in SHORT_DAYS]
-MONTHS = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"]
-ERAS = [("令和", datetime.date(2019, 5, 1)), ("平成", datetime.date(1989, 1, 8)),
-        ("昭和", datetime.date(1926, 12, 25)), ("大正", datetime.date(1912, 7, 30)),
-        ("明治", datetime.date(1868, 1, 1))]
+DATE_MOODS = [m for m in MOODS if m.pattern is not None]
 
 # Pictures that must fail to load: a 108-byte information header, and no "BM" at all.
 BROKEN = [b"BM" + b"\0" * 12 + b"\x6c\0\0\0" + b"\0" * 100, b"GIF89a" + b"\0" * 40]
@@ -68,86 +60,62 @@ BROKEN = [b"BM" + b"\0" * 12 + b"\x6c\0\0\0" + b"\0" * 100, b"GIF89a" + b"\0" * 
 STATES = ["good"] * 3 + ["broken", "missing", "empty"]
 
 
-def sunday_index(day):
-    return (day.weekday() + 1) % 7
-
-
-def date_line(mood, day):
-    """The date line a date mood writes for a day, with every regional setting at its default."""
-    if mood == 0:
-        return f"{day.month:02d}/{day.day:02d} ({SHORT_DAYS[sunday_index(day)]})"
-    if mood == 1:
-        return f"{day.month}/{day.day}/{day.year % 100:02d}"
-    if mood == 2:
-        return f" {MONTHS[day.month - 1]}  {day.day}"
-    if mood == 3:
-        return "  " + LONG_DAYS[sunday_index(day)]
-    name, first = next((n, f) for n, f in ERAS if f <= day)
-    return f"{name} {day.year - first.year + 1:02d}年"
-
-
-def line_colour(mood, day):
-    return "red" if RED_ON_SUNDAY[mood] and sunday_index(day) == 0 else "black"
+def telling_moods(day):
+    """The date moods whose line the midnight into day changes as most midnights do not, by the
+    table of date lines: in its colour (into a Sunday and out of it), or in a text that stayed
+    the same over the midnight before (a new year, the first day of an era)."""
+    one = datetime.timedelta(days=1)
+    found = []
+    for m in DATE_MOODS:
+        before, now, after = date_line(m, day - 2 * one), date_line(m, day - one), date_line(m, day)
+        if now is None or after is None:
+            continue
+        if now.colour != after.colour or (before is not None and before.text == now.text != after.text):
+            found.append(m)
+    return found
 
 
 class DateLine:
-    """What the date line must show: the mood whose date it shows (None before the first mood,
-    BREAK after ルン♪), its text and its colour."""
+    """What the date line must show, by the table of date lines: the mood whose date it shows
+    (None before the first mood, BREAK after the break), its text and its colour; text and
+    colour are None on a day the table has no row for, which is then not judged."""
 
     def __init__(self):
         self.mood, self.text, self.colour = None, "", "black"
 
     def command(self, mood, failed, day):
+        expected = date_line(mood, day)
         if mood == BREAK:
-            self.mood, self.text, self.colour = BREAK, BREAK_NOTICE, "red"
+            self.mood = BREAK
+            self.text, self.colour = expected if expected else (None, None)
             return
         # The colour comes first; a failed load leaves the old text (and its mood).
-        self.colour = line_colour(mood, day)
+        self.colour = expected.colour if expected else None
         if not failed:
-            self.mood, self.text = mood, date_line(mood, day)
+            self.mood, self.text = mood, expected.text if expected else None
 
     def midnight(self, day):
         if self.mood is not None and self.mood != BREAK:
-            self.text, self.colour = date_line(self.mood, day), line_colour(self.mood, day)
+            expected = date_line(self.mood, day)
+            self.text, self.colour = expected if expected else (None, None)
 
 
 class Reader:
-    """The accessibility reader: the main window's date line and clock line over AT-SPI."""
+    """The accessibility reader: the main window's date line and clock line over AT-SPI, found
+    once and then read by name, as a screen reader keeps its objects."""
 
     def __init__(self, pid):
-        import pyatspi
-        self.pyatspi, self.pid, self.labels = pyatspi, pid, None
-
-    def _find(self):
-        pyatspi = self.pyatspi
-        for app in pyatspi.Registry.getDesktop(0):
-            try:
-                if app is None or app.get_process_id() != self.pid:
-                    continue
-            except Exception:
-                continue
-            found, stack = [], [app]
-            while stack:
-                node = stack.pop()
-                try:
-                    if node.getRoleName() in ("alert", "dialog"):
-                        continue  # an error box's label is not the main window's
-                    if node.getRole() == pyatspi.ROLE_LABEL:
-                        found.append(node)
-                    stack.extend(c for c in node if c is not None)
-                except Exception:
-                    pass
-            if len(found) == 2:
-                # The date line lies above the clock line.
-                return sorted(found, key=lambda n: n.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).y)
-        return None
+        import atspi
+        self.atspi, self.pid, self.labels = atspi, pid, None
 
     def lines(self):
         """(date line, clock line), or None when they cannot be read."""
         for _ in range(2):
             try:
                 if self.labels is None:
-                    self.labels = self._find()
+                    app = self.atspi.app_of(self.pid)
+                    found = self.atspi.labels_of(app) if app else []
+                    self.labels = found if len(found) == 2 else None
                 if self.labels is not None:
                     return self.labels[0].name or "", self.labels[1].name or ""
             except Exception:
@@ -163,7 +131,7 @@ def sampler(pid):
     while True:
         now = time.time()
         read = reader.lines()
-        text = read[1] if read and CLOCK.match(read[1]) else None
+        text = read[1] if read and seconds_of(read[1]) is not None else None
         if text and text != last:
             print(f"{now:.3f} {text}", flush=True)
             last = text
@@ -171,12 +139,6 @@ def sampler(pid):
             print(f"{now:.3f} -", flush=True)
             beat = now
         time.sleep(0.25)  # four looks a second still see every second change
-
-
-def seconds_of(text):
-    h, m, s, marker = CLOCK.match(text).groups()
-    hour = int(h) % 12 + (12 if marker == "pm" else 0)
-    return hour * 3600 + int(m) * 60 + int(s)
 
 
 def check_clock(lines):
@@ -200,50 +162,6 @@ def check_clock(lines):
                 skipped += step - 1
         last_text = text
     return observed, skipped, repeated
-
-
-def rss_kib(pid):
-    try:
-        with open(f"/proc/{pid}/status") as f:
-            for line in f:
-                if line.startswith("VmRSS:"):
-                    return int(line.split()[1])
-    except OSError:
-        pass
-    return 0
-
-
-def xdotool(*args):
-    return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout.split()
-
-
-def icon_name(window):
-    out = subprocess.run(["xprop", "-id", window, "-notype", "WM_ICON_NAME"], capture_output=True,
-                         text=True).stdout
-    return out.split("=", 1)[1].strip().strip('"') if "=" in out else ""
-
-
-def screen_colour(window):
-    """The colour of the date line's text on the screen, as the end-to-end tests tell it: the
-    date line's area at 144, 12 of the client area, 200 x 48."""
-    raw = subprocess.run(["import", "-window", window, "-crop", "200x48+144+12", "+repage", "-depth", "8",
-                          "rgb:-"], capture_output=True).stdout
-    red = coloured = dark = 0
-    for i in range(0, len(raw) - 2, 3):
-        r, g, b = raw[i], raw[i + 1], raw[i + 2]
-        if r >= 180 and g <= 70 and b <= 70:
-            red += 1
-        elif max(r, g, b) - min(r, g, b) >= 60:
-            coloured += 1
-        elif max(r, g, b) <= 100:
-            dark += 1
-    if red >= 20 and dark == 0:
-        return "red"
-    if dark >= 20 and red + coloured == 0:
-        return "black"
-    if red + coloured + dark == 0:
-        return "white"
-    return f"mixed ({red} red, {coloured} coloured, {dark} dark)"
 
 
 class Clock:
@@ -289,40 +207,31 @@ def main():
         start = datetime.datetime.strptime(os.environ.get("SOAK_START", "1988-12-20 10:00:00"), "%Y-%m-%d %H:%M:%S")
     clock = Clock(speed, start)
 
-    pictures = os.environ.get("SOAK_PICTURES") or os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "pictures")
-    work = tempfile.mkdtemp(prefix="porukari-soak.")
+    pictures = os.environ.get("SOAK_PICTURES") or os.path.join(e2e.SRC, "pictures")
     good = {}
-    for name in MOOD_FILES:
-        with open(os.path.join(pictures, name), "rb") as f:
-            good[name] = f.read()
-        shutil.copy(os.path.join(pictures, name), work)
-    env = dict(os.environ, XDG_CONFIG_HOME=work, XDG_CONFIG_DIRS=work)  # default settings
+    for m in MOODS:
+        with open(os.path.join(pictures, m.picture), "rb") as f:
+            good[m.picture] = f.read()
+    for name, content in good.items():
+        with open(os.path.join(RUN, name), "wb") as f:
+            f.write(content)
+    env = {}
     if start is not None:
-        preload = [FAKETIME_LIB]
+        env = e2e.fake_time(f"{start:%Y-%m-%d %H:%M:%S}")
         if speed != 1:
             realwaits = os.environ.get("SOAK_REALWAITS", "")
             if not os.path.exists(realwaits):
                 print(f"soak: SOAK_SPEED needs SOAK_REALWAITS, the preload that keeps waits real (got '{realwaits}')",
                       file=sys.stderr)
                 return 2
-            preload.insert(0, realwaits)
-        env.update(LD_PRELOAD=" ".join(preload), FAKETIME=f"@{start:%Y-%m-%d %H:%M:%S} x{speed}",
-                   DONT_FAKE_MONOTONIC="1", NO_FAKE_STAT="1")
+            env.update(LD_PRELOAD=realwaits + " " + env["LD_PRELOAD"], FAKETIME=f"{env['FAKETIME']} x{speed}")
     if os.environ.get("SOAK_PROGRAM_ENV"):  # e.g. "QT_ACCESSIBILITY=0", to tell costs apart
         env.update(kv.split("=", 1) for kv in os.environ["SOAK_PROGRAM_ENV"].split())
 
+    e2e.PORUKARI = program
     clock.launch()
-    proc = subprocess.Popen([program], cwd=work, env=env)
-    window = None
-    for _ in range(100):
-        found = xdotool("search", "--onlyvisible", "--name", "^ポルカリ$")
-        if found:
-            window = found[0]
-            break
-        time.sleep(0.1)
-    if window is None:
-        print("soak: the window never showed", file=sys.stderr)
-        return 1
+    proc = e2e.Program(env)  # in e2e's run directory, with default settings
+    window = proc.main_window()
     title = icon_name(window)
     first_day = clock.now().date()
     reader = Reader(proc.pid) if reader_on else None
@@ -335,30 +244,15 @@ def main():
 
     random.seed(20261220)
     date = DateLine()
-    failed_loads = boxes = midnights = wrong = 0
+    failed_loads = boxes = midnights = wrong = unjudged = 0
     faults = []
     rss_start = None
     began = time.time()
     next_report = began + 60
     next_command = began + 1.0
-    box_name = "^" + re.escape(title) + "$"
-    geometry = dict(kv.split("=") for kv in xdotool("getwindowgeometry", "--shell", window))
-    menu_x, menu_y = int(geometry["X"]) + 200, int(geometry["Y"]) + 30
     # A command takes at most this long; none starts so close before midnight.
     command_span = 3.0
     midnight_settle = 1.5  # real seconds after midnight for the first tick of the new day
-
-    def open_menu():
-        """Presses the right button over the window until the menu shows (twice at most)."""
-        for _ in range(2):
-            xdotool("mousemove", str(menu_x), str(menu_y), "click", "3")
-            deadline = time.time() + 2.0
-            while time.time() < deadline:
-                if any(w != window for w in xdotool("search", "--onlyvisible", "--pid", str(proc.pid))):
-                    time.sleep(0.05)  # the menu takes the keyboard as it maps
-                    return True
-                time.sleep(0.03)
-        return False
 
     def wrong_line(what):
         nonlocal wrong
@@ -368,11 +262,14 @@ def main():
 
     def check_midnight(day):
         """The date line of the new day, once its first tick has come."""
-        nonlocal midnights
+        nonlocal midnights, unjudged
         date.midnight(day)
         midnights += 1
-        got = None
-        if reader is not None:
+        if date.mood is not None and date.text is None:
+            unjudged += 1
+            print(f"soak: midnight {day} {day:%a}: no row for the day in the table of date lines, not judged",
+                  flush=True)
+        elif reader is not None:
             deadline = time.time() + 3.0
             while True:
                 read = reader.lines()
@@ -383,33 +280,53 @@ def main():
             if got != date.text:
                 wrong_line(f"{day} {day:%a}: date line '{got}', want '{date.text}'")
                 return
-            clock_text = read[1]
-            if not CLOCK.match(clock_text) or not clock_text.startswith("12:") or not clock_text.endswith("am"):
-                wrong_line(f"{day}: clock line '{clock_text}' just after midnight")
-        if date.mood is not None:
-            colour = screen_colour(window)
+            second = seconds_of(read[1])
+            if second is None or second >= 3600:
+                wrong_line(f"{day}: clock line '{read[1]}' just after midnight")
+        if date.mood is not None and date.colour is not None:
+            colour = text_colour(client_shot(window).crop(*DATE_AREA))
             if colour != date.colour:
                 wrong_line(f"{day} {day:%a}: date line in {colour}, want {date.colour} ('{date.text}')")
         now_title = icon_name(window)
         if now_title != title:
             wrong_line(f"{day}: title '{now_title}', want '{title}' from {first_day}")
-        print(f"soak: midnight {day} {day:%a}: '{date.text}' in {date.colour}"
-              f"{'' if reader is not None else ' (colour only)'}", flush=True)
+        if date.text is not None:
+            print(f"soak: midnight {day} {day:%a}: '{date.text}' in {date.colour}"
+                  f"{'' if reader is not None else ' (colour only)'}", flush=True)
 
     def pick_command(next_day, last_before_midnight):
         """A mood and what its picture file is made. The last command before a midnight is
-        chosen so that every kind of new day gets checked: a new year or the first day of an
-        era shows the era mood, a Sunday or a Monday a mood that marks Sundays red."""
+        chosen so that every kind of new day gets checked: into a new year, an era's first day,
+        a Sunday or out of one, a mood whose line the midnight changes so."""
         if last_before_midnight:
-            if (next_day.month, next_day.day) == (1, 1) or any(f == next_day for _, f in ERAS):
-                return 4, "good"
-            if sunday_index(next_day) in (0, 1):
-                return next_day.toordinal() % 4, "good"
-        return random.randrange(len(MOOD_FILES)), random.choice(STATES)
+            telling = telling_moods(next_day)
+            if telling:
+                return telling[next_day.toordinal() % len(telling)], "good"
+        return random.choice(MOODS), random.choice(STATES)
+
+    def dismiss_box(failed):
+        """An error box, if any, shows at once: waits for it briefly and closes it with Enter
+        (the modal box has the keyboard focus, as it has for a user); the next command can only
+        come once it has gone. How many boxes showed."""
+        try:
+            e2e.wait_error_box(proc, 1.0 if failed else 0.3)
+        except Fail:
+            return 0
+        e2e.run("xdotool", "key", "Return")
+
+        def gone():
+            if error_box(proc):
+                raise Fail("the box still shows")
+        try:
+            poll(2.0, gone)
+        except Fail:
+            pass
+        return 1
 
     while time.time() - began < minutes * 60:
-        if proc.poll() is not None:
-            faults.append(f"the program ended with code {proc.returncode}")
+        if not proc.alive():
+            proc.wait_exit(1)
+            faults.append(f"the program ended with code {proc.rc}")
             break
         now = time.time()
         if rss_start is None and now - began >= warm_up:
@@ -433,10 +350,9 @@ def main():
         next_command = now + mood_seconds
         last_before_midnight = next_command >= midnight_real - command_span
         mood, state = pick_command(midnight.date(), last_before_midnight)
-        name = MOOD_FILES[mood]
-        path = os.path.join(work, name)
+        path = os.path.join(RUN, mood.picture)
         if state == "good":
-            content = good[name]
+            content = good[mood.picture]
         elif state == "broken":
             content = random.choice(BROKEN)
         elif state == "empty":
@@ -450,47 +366,31 @@ def main():
             with open(path, "wb") as f:
                 f.write(content)
         failed = state in ("broken", "missing")
-        failed_loads += failed
-
-        if not open_menu():
-            faults.append(f"the menu did not open at {clock.now():%Y-%m-%d %H:%M}")
-            print(f"soak: the menu did not open", flush=True)
-            failed_loads -= failed
-            continue
         command_day = clock.now().date()
-        xdotool("key", *(["Down"] * (mood + 1)), "Return")
+        try:
+            choose_mood(proc, mood.item)
+        except Fail as e:
+            faults.append(f"{e} at {clock.now():%Y-%m-%d %H:%M}")
+            print(f"soak: {e}", flush=True)
+            # The command may still have been given: close a box it brought.
+            dismiss_box(failed)
+            continue
+        failed_loads += failed
         date.command(mood, failed, command_day)
-        # An error box, if any, shows at once: wait for it briefly and dismiss it with Enter.
-        deadline = time.time() + (1.0 if failed else 0.3)
-        while time.time() < deadline:
-            shown = [w for w in xdotool("search", "--onlyvisible", "--name", box_name) if w != window]
-            if shown:
-                boxes += len(shown)
-                # The modal box has the keyboard focus, as it has for a user.
-                xdotool("key", "Return")
-                # The next command can only come once the modal box has gone.
-                gone_by = time.time() + 2.0
-                while time.time() < gone_by and any(w in xdotool("search", "--onlyvisible", "--name", box_name)
-                                                    for w in shown):
-                    time.sleep(0.05)
-                break
-            time.sleep(0.05)
+        boxes += dismiss_box(failed)
         if os.environ.get("SOAK_DEBUG"):
-            print(f"soak: {clock.now():%m-%d %H:%M} mood {mood + 1} {name} {state} boxes {boxes}/{failed_loads}",
+            print(f"soak: {clock.now():%m-%d %H:%M} mood {mood.item} {mood.picture} {state} boxes {boxes}/{failed_loads}",
                   file=sys.stderr)
 
     ran = (time.time() - began) / 60
-    rss_end = rss_kib(proc.pid)
+    rss_end = rss_kib(proc.pid) or 0
     if rss_start is None:
         rss_start = rss_end
     observed = skipped = repeated = None
     if sample is not None:
         sample.send_signal(signal.SIGTERM)
         observed, skipped, repeated = check_clock(sample.communicate()[0].splitlines())
-    if proc.poll() is None:
-        proc.send_signal(signal.SIGTERM)
-        proc.wait(10)
-    shutil.rmtree(work, ignore_errors=True)
+    proc.stop()
 
     growth = rss_end - rss_start
     days = (clock.now() - clock.now(began)).total_seconds() / 86400
@@ -505,6 +405,8 @@ def main():
         faults.append(f"resident memory grew by {growth} KiB (limit {rss_limit})")
     for fault in faults:
         print(f"soak: FAIL: {fault}")
+    if unjudged:
+        print(f"soak: {unjudged} midnights into days the table of date lines has no row for, not judged")
     print(f"soak: {ran:.0f} min, {days:.3g} days, {midnights} midnights checked, {wrong} wrong date lines,"
           f" {boxes} boxes for {failed_loads} failed loads, RSS growth {growth} KiB after warm-up", flush=True)
     return 1 if faults else 0
