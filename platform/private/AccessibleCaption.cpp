@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 
+#include "AccessibleFactory.h"
 #include "CaptionView.h"
 
 namespace {
@@ -80,11 +81,4 @@ QAccessibleInterface* accessibleCaption(const QString&, QObject* object)
 
 }  // namespace
 
-void InstallAccessibleCaption()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(accessibleCaption);
-        return true;
-    }();
-    (void)installed;
-}
+void InstallAccessibleCaption() { InstallAccessibleFactoryOnce<accessibleCaption>(); }

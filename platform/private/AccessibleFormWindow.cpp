@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QScrollArea>
 
+#include "AccessibleFactory.h"
 #include "FormWindow.h"
 
 namespace {
@@ -27,11 +28,4 @@ QAccessibleInterface* AccessibleFormWindow(const QString& className, QObject* ob
 
 }  // namespace
 
-void InstallAccessibleFormWindow()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(AccessibleFormWindow);
-        return true;
-    }();
-    (void)installed;
-}
+void InstallAccessibleFormWindow() { InstallAccessibleFactoryOnce<AccessibleFormWindow>(); }

@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QWindow>
 
+#include "AccessibleFactory.h"
+
 namespace {
 
 // Qt's application lists its top-level windows but leaves popups out, so a screen reader that
@@ -53,11 +55,4 @@ QAccessibleInterface* accessibleApplication(const QString&, QObject* object)
 
 }  // namespace
 
-void InstallAccessibleRoot()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(accessibleApplication);
-        return true;
-    }();
-    (void)installed;
-}
+void InstallAccessibleRoot() { InstallAccessibleFactoryOnce<accessibleApplication>(); }
