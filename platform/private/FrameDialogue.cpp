@@ -4,7 +4,7 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "Widgets.h"
+#include "FormWindow.h"
 
 namespace {
 
