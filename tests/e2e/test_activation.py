@@ -85,8 +85,28 @@ def inside(r, area):
     return ax <= x and ay <= y and x + w <= ax + aw and y + h <= ay + ah
 
 
+def bounds(rects):
+    x0 = min(r[0] for r in rects)
+    y0 = min(r[1] for r in rects)
+    return (x0, y0, max(r[0] + r[2] for r in rects) - x0, max(r[1] + r[3] for r in rects) - y0)
+
+
 drawn = [tuple(map(int, line.split())) for line in read_lines(out) if re.fullmatch(r"\d+( -?\d+){4}", line)]
-elsewhere = [d for d in drawn if not inside(d[1:], clock_area) and not any(inside(d[1:], m) for m in menus)]
+cells = [d for d in drawn if inside(d[1:], clock_area)]
+
+
+def explained(d):
+    """Drawn where the menu lay, or in the clock line; or both at once: where the menu lay over
+    cells that ticked meanwhile, those cells are painted again with it, and Qt copies the two in
+    one request clipped to them, which the X server reports as the box around both."""
+    r = d[1:]
+    if inside(r, clock_area) or any(inside(r, m) for m in menus):
+        return True
+    ticked = [c[1:] for c in cells if c[0] <= d[0]]
+    return bool(ticked) and any(inside(r, bounds([m] + ticked)) for m in menus)
+
+
+elsewhere = [d for d in drawn if not explained(d)]
 # Qt still sends its whole client to the X server once around the first watched closing (what
 # it holds, nothing painted anew): that is only told. From the second opening on nothing of the
 # kind may come.
