@@ -14,7 +14,6 @@ RUN_UNDER_X = os.path.join(REPO, "tests", "e2e", "run-under-x")
 sys.path.insert(0, os.path.join(REPO, "tests", "e2e"))
 import e2e  # noqa: E402  (the helpers; its checks and reports are the tests', unused here)
 
-FAKETIME_LIB = e2e.FAKETIME_LIB
 # The faces that stand in for ＭＳ Ｐゴシック, in the order fontconfig's rules prefer them.
 JAPANESE_FACES = ["IPAPGothic", "VL PGothic", "Noto Sans CJK JP", "IPAGothic"]
 
@@ -36,15 +35,20 @@ def japanese_face():
     return next((f for f in JAPANESE_FACES if f in families), "")
 
 
-def faked_hour(hour):
+def zone_at_hour(hour):
     """The environment that makes porukari's clock show hour:00:00 now and run on from there: a
-    whole number of seconds from the real clock, so that its seconds turn with the real ones.
-    DONT_FAKE_MONOTONIC keeps its timers on real time, NO_FAKE_STAT its file times true."""
+    time zone whose offset from UTC is a whole number of seconds, so that its seconds turn with
+    the real ones. A zone rather than a faked clock: a preloaded libfaketime would run on every
+    reading of the clock, a cost that neither xclock nor the floors pay."""
     now = int(time.time())
-    local = time.localtime(now)
-    at = int(time.mktime((local.tm_year, local.tm_mon, local.tm_mday, hour, 0, 0, 0, 0, -1)))
-    return {"LD_PRELOAD": FAKETIME_LIB, "FAKETIME": "%+d" % (at - now), "DONT_FAKE_MONOTONIC": "1",
-            "NO_FAKE_STAT": "1"}
+    ahead = (hour * 3600 - now % 86400) % 86400  # local time = UTC + ahead
+    if ahead > 43200:
+        ahead -= 86400
+    behind = -ahead  # POSIX counts the offset as what local time adds to reach UTC
+    sign = "-" if behind < 0 else "+"
+    h, rest = divmod(abs(behind), 3600)
+    m, s = divmod(rest, 60)
+    return {"TZ": "BENCH%s%d:%02d:%02d" % (sign, h, m, s)}
 
 
 def no_accessibility(env):
