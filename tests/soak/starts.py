@@ -24,15 +24,14 @@ Settings, from the environment:
 """
 import os
 import re
-import shutil
 import signal
 import subprocess
 import sys
 import tempfile
 import time
 
-CAPTION = "ポルカリ"
-SRC = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import e2e  # noqa: E402
 
 
 def setting(name, default):
@@ -42,10 +41,8 @@ def setting(name, default):
 
 def window_of(pid):
     """The id of the program's mapped main window, or None."""
-    out = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid),
-                          "--name", "^%s$" % re.escape(CAPTION)],
-                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout.split()
-    return int(out[0]) if out else None
+    found = e2e.find_windows(name="^%s$" % re.escape(e2e.CAPTION), pid=pid)
+    return found[0] if found else None
 
 
 def backtrace(pid, path):
@@ -114,13 +111,11 @@ def main():
     window_seconds = setting("STARTS_WINDOW_SECONDS", 10)
     keep = os.environ.get("STARTS_KEEP") or tempfile.mkdtemp(prefix="porukari-starts.")
     os.makedirs(keep, exist_ok=True)
-    # The program's own directory with its pictures, and settings of its own (none: defaults).
-    run_dir = os.path.join(keep, "run")
-    config = os.path.join(keep, "config")
-    os.makedirs(config, exist_ok=True)
-    if not os.path.isdir(run_dir):
-        shutil.copytree(os.path.join(SRC, "pictures"), run_dir)
-    env = dict(os.environ, XDG_CONFIG_HOME=config, XDG_CONFIG_DIRS=config)
+    # The program's own directory with its pictures, and no settings (all defaults), as the
+    # end-to-end tests start it.
+    e2e.copy_pictures()
+    run_dir = e2e.RUN
+    env = dict(os.environ, XDG_CONFIG_HOME=e2e.CONFIG, XDG_CONFIG_DIRS=e2e.NO_SYSTEM_CONFIG)
 
     loops = start_load(setting("STARTS_LOAD", os.cpu_count() or 1))
     counts = {}
