@@ -19,6 +19,7 @@ import re
 import resource
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -775,6 +776,17 @@ def wait_error_box(program, timeout=3):
 
 
 # --- pictures --------------------------------------------------------------------------------
+
+def bmp24(width, height, colour=(0xff, 0xff, 0xff)):
+    """A 24-bit bitmap of one colour (R, G, B), with the 40-byte header the program reads: rows
+    of 3 * width bytes, padded to four."""
+    row = bytes(colour[::-1]) * width
+    row += b"\0" * (-len(row) % 4)
+    data = len(row) * height
+    head = b"BM" + struct.pack("<IHHI", 54 + data, 0, 0, 54)
+    head += struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, data, 2835, 2835, 0, 0)
+    return head + row * height
+
 
 class Picture:
     """RGB pixels, 8 bits a channel, rows top to bottom."""

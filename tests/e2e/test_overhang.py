@@ -3,8 +3,6 @@
 white over its own line only, and below the line (where the feet of parentheses reach) only
 its ink covers the picture. Checked at scale 1 and 2, as the window opens and scrolled to
 another part of the picture."""
-import struct
-
 from e2e import *
 
 # A weekday, so that the date line is black: black ink over the picture darkens it, and no
@@ -15,16 +13,6 @@ PICTURE_W, PICTURE_H = 700, 300
 # Lighter than the picture in some channel by more than this: not the picture, nor black ink
 # blended into it.
 LIGHTER = 16
-
-
-def write_bitmap(path, width, height, colour):
-    """A 24-bit bitmap of one colour (rows of 3 * width bytes, padded to four)."""
-    row = bytes(colour[::-1]) * width
-    row += b"\0" * (-len(row) % 4)
-    header = b"BM" + struct.pack("<IHHI", 54 + len(row) * height, 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(row) * height, 2835, 2835, 0, 0)
-    with open(path, "wb") as f:
-        f.write(header + info + row * height)
 
 
 def on_screen(box, scale):
@@ -77,7 +65,8 @@ def lighter_than_picture(program, scale, shot_name):
 
 
 copy_pictures()
-write_bitmap(os.path.join(RUN, "2.bmp"), PICTURE_W, PICTURE_H, BLUE)
+with open(os.path.join(RUN, "2.bmp"), "wb") as f:
+    f.write(bmp24(PICTURE_W, PICTURE_H, BLUE))
 
 for scale in (1, 2):
     env = fake_time(DAY)
